@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+namespace zarvik {
+
+// A column's sort state: 0 not sorted since the last reset, 1 ascending, 2 descending.
+struct SortStates {
+  std::uint8_t titleOrder = 0;
+  std::uint8_t classOrder = 0;
+  std::uint8_t handleOrder = 0;
+};
+
+// 0 or 2 -> 1, 1 -> 2.
+std::uint8_t NextSortState(std::uint8_t state);
+
+// The state a header click on column index advances: Title for 0 or less, Class for 1, else Handle.
+std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex);
+
+// The comparison's factor for the user value data (column index - 1): +1 ascending, -1 otherwise.
+int SortFactor(int data, const SortStates& states);
+
+}  // namespace zarvik
