@@ -15,6 +15,8 @@ class ItemLineReader {
   void Feed(std::string_view bytes, std::vector<std::string>& lines);
   // The end of the file: a last line without a line end goes to lines.
   void Finish(std::vector<std::string>& lines);
+  // True once the data has ended (0x1A read, or Finish called): further bytes are ignored.
+  bool DataEnded() const { return ended_; }
 
  private:
   std::string pending_;

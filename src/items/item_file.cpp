@@ -1,0 +1,60 @@
+#include "items/item_file.h"
+
+namespace zarvik {
+
+namespace {
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+constexpr char endOfData = '\x1A';
+}  // namespace
+
+void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& lines) {
+  if (ended_) return;
+  // The LF of a CR LF can arrive at the start of the next chunk.
+  if (afterCarriageReturn_ && !bytes.empty()) {
+    afterCarriageReturn_ = false;
+    if (bytes.front() == lineFeed) bytes.remove_prefix(1);
+  }
+  while (!bytes.empty()) {
+    const auto stop = bytes.find_first_of("\r\x1A");
+    if (stop == std::string_view::npos) {
+      pending_.append(bytes);
+      return;
+    }
+    pending_.append(bytes.substr(0, stop));
+    if (bytes[stop] == endOfData) {
+      ended_ = true;
+      return;
+    }
+    lines.push_back(std::move(pending_));
+    pending_.clear();
+    bytes.remove_prefix(stop + 1);
+    if (bytes.empty()) {
+      afterCarriageReturn_ = true;
+    } else if (bytes.front() == lineFeed) {
+      bytes.remove_prefix(1);
+    }
+  }
+}
+
+void ItemLineReader::Finish(std::vector<std::string>& lines) {
+  // Only a line that holds bytes can be without a line end; an empty one would be an invention.
+  if (!pending_.empty()) lines.push_back(std::move(pending_));
+  pending_.clear();
+  afterCarriageReturn_ = false;
+  ended_ = true;
+}
+
+std::string ItemFileContents(const std::vector<WindowRecord>& records) {
+  std::string contents;
+  for (const WindowRecord& record : records) {
+    contents += record.className;
+    contents += ',';
+    contents += record.title;
+    contents += carriageReturn;
+    contents += lineFeed;
+  }
+  return contents;
+}
+
+}  // namespace zarvik

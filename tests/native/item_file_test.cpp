@@ -1,0 +1,130 @@
+#include "items/item_file.h"
+
+#include <gtest/gtest.h>
+
+namespace zarvik {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+Lines ReadInChunks(std::string_view data, std::size_t chunkSize) {
+  ItemLineReader reader;
+  Lines lines;
+  for (std::size_t at = 0; at < data.size(); at += chunkSize) reader.Feed(data.substr(at, chunkSize), lines);
+  reader.Finish(lines);
+  return lines;
+}
+
+Lines ReadSplitAt(std::string_view data, std::size_t split) {
+  ItemLineReader reader;
+  Lines lines;
+  reader.Feed(data.substr(0, split), lines);
+  reader.Feed(data.substr(split), lines);
+  reader.Finish(lines);
+  return lines;
+}
+
+TEST(ItemLineReader, SplitsDataIntoLines) {
+  struct Case {
+    const char* name;
+    std::string data;
+    Lines lines;
+  } cases[] = {
+      {"worked example",
+       "\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x2C\x44\x65\x73\x6B\x20\x63\x6C\x6F\x63\x6B\x0D\x0A"s,
+       {"ClockFrame,Desk clock"}},
+      {"CR LF line ends", "a,1\r\nb,2\r\n", {"a,1", "b,2"}},
+      {"CR alone ends a line", "a,1\rb,2\r", {"a,1", "b,2"}},
+      {"LF alone is text", "a,1\nb,2\n", {"a,1\nb,2\n"}},
+      {"LF CR is text then a line end", "a\n\rb", {"a\n", "b"}},
+      {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
+      {"CR LF LF keeps the second LF", "a\r\n\nb", {"a", "\nb"}},
+      {"last line without a line end", "a,1\r\nb,2", {"a,1", "b,2"}},
+      {"final line end adds no empty line", "a,1\r\n", {"a,1"}},
+      {"empty data", "", {}},
+      {"only a line end", "\r\n", {""}},
+      {"empty lines kept", "\r\n\r\na\r\n\r\n", {"", "", "a", ""}},
+      {"no trimming", " a, b \t\r\n", {" a, b \t"}},
+      {"commas stay", ",,a,b,\r\n", {",,a,b,"}},
+      {"Ctrl-Z ends the data", "a,1\r\nb,\x1A" "2\r\nc,3\r\n", {"a,1", "b,"}},
+      {"Ctrl-Z at the start", "\x1A" "a\r\n", {}},
+      {"Ctrl-Z after a line end", "a\r\x1A\nb", {"a"}},
+      {"zero bytes are text", "a\0b\r\n"s, {"a\0b"s}},
+      {"high bytes are text", "\x83\x5C,\x82\xA0\r\n", {"\x83\x5C,\x82\xA0"}},
+      {"long line", std::string(100000, 'x') + "\r\n", {std::string(100000, 'x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadInChunks(c.data, c.data.size() + 1), c.lines);
+    EXPECT_EQ(ReadInChunks(c.data, 1), c.lines) << "one byte at a time";
+    for (std::size_t split = 0; split <= c.data.size() && split < 40; ++split) {
+      EXPECT_EQ(ReadSplitAt(c.data, split), c.lines) << "split at " << split;
+    }
+  }
+}
+
+TEST(ItemLineReader, JoinsCrAndLfFallingInDifferentChunks) {
+  ItemLineReader reader;
+  Lines lines;
+  reader.Feed("a,1\r", lines);
+  EXPECT_EQ(lines, Lines{"a,1"});
+  reader.Feed("", lines);
+  reader.Feed("\nb,2\r", lines);
+  reader.Feed("\n", lines);
+  reader.Finish(lines);
+  EXPECT_EQ(lines, (Lines{"a,1", "b,2"}));
+}
+
+TEST(ItemLineReader, IgnoresEverythingFedAfterCtrlZ) {
+  ItemLineReader reader;
+  Lines lines;
+  reader.Feed("a\r\nb\x1A", lines);
+  EXPECT_TRUE(reader.DataEnded());
+  reader.Feed("c\r\nd\r\n", lines);
+  reader.Finish(lines);
+  EXPECT_EQ(lines, (Lines{"a", "b"}));
+}
+
+TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<WindowRecord> records;
+    std::string contents;
+  } cases[] = {
+      {"worked example",
+       {{"Desk clock", "ClockFrame", "000001A0"}},
+       "\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x2C\x44\x65\x73\x6B\x20\x63\x6C\x6F\x63\x6B\x0D\x0A"s},
+      {"nothing selected", {}, ""},
+      {"in the given order",
+       {{"b", "B", "00000002"}, {"a", "A", "00000001"}, {"b", "B", "00000002"}},
+       "B,b\r\nA,a\r\nB,b\r\n"},
+      {"bytes unchanged",
+       {{"50% \"done\", ok", "Cls,x", "00000003"}, {"\x83\x5C", "\x82\xA0", "00000004"}},
+       "Cls,x,50% \"done\", ok\r\n\x82\xA0,\x83\x5C\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ItemFileContents(c.records), c.contents);
+  }
+}
+
+TEST(ItemFileContents, ReadsBackAsTheRecordsLines) {
+  // Titles as windows may bear them: commas, lone LFs, spaces at either end, quotes.
+  const std::vector<WindowRecord> records = {
+      {"Desk clock", "ClockFrame", "000001A0"}, {"a, b, c", "X,Y", "00000002"},
+      {"two\nlines", "Edit", "00000003"},       {"  spaced  ", " Cls ", "00000004"},
+      {"\"quoted\"", "Q", "00000005"},          {"", "Untitled", "00000006"},
+  };
+  ItemLineReader reader;
+  Lines lines;
+  reader.Feed(ItemFileContents(records), lines);
+  reader.Finish(lines);
+  ASSERT_EQ(lines.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(lines[i], records[i].className + "," + records[i].title);
+  }
+}
+
+}  // namespace
+}  // namespace zarvik

@@ -1,0 +1,161 @@
+#include "items/win_class.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_file_system.h"
+
+namespace {
+
+using zarvik::EInOutError;
+using zarvik::FakeFileSystem;
+using Lines = std::vector<std::string>;
+
+// ItemList is the program's one list; every test starts without one.
+class WinClassTest : public testing::Test {
+ protected:
+  void SetUp() override { WinClass::ItemList.reset(); }
+  void TearDown() override { WinClass::ItemList.reset(); }
+
+  void Load(const std::string& contents) {
+    files.files["items.itm"] = {contents};
+    WinClass::LoadItemList("items.itm", files);
+  }
+
+  FakeFileSystem files;
+};
+
+TEST_F(WinClassTest, AbsentListNamesNoWindow) {
+  EXPECT_FALSE(WinClass::ItemList.has_value());
+  EXPECT_FALSE(WinClass::ItemListContains("ClockFrame", "Desk clock"));
+  EXPECT_FALSE(WinClass::ItemListContains("", ""));
+}
+
+TEST_F(WinClassTest, ContainsExactlyTheWholeLines) {
+  Load(
+      "ClockFrame,Desk clock\r\n"
+      "\r\n"
+      "Notepad,a, b, c\r\n"
+      " Spaced , title \r\n"
+      "Dup,x\r\nDup,x\r\n"
+      "Edit,two\nlines\r\n"
+      ",\r\n");
+  struct Case {
+    const char* className;
+    const char* title;
+    bool contained;
+  } cases[] = {
+      {"ClockFrame", "Desk clock", true},
+      {"clockframe", "Desk clock", false},
+      {"ClockFrame", "desk clock", false},
+      {"ClockFrame", "Desk clock ", false},
+      {" ClockFrame", "Desk clock", false},
+      {"ClockFrame", "Desk", false},
+      {"ClockFrame,Desk", "clock", false},
+      {"Notepad", "a, b, c", true},
+      {"Notepad,a", " b, c", true},  // the line is whole: where the comma splits it does not matter
+      {" Spaced ", " title ", true},
+      {"Spaced", "title", false},
+      {"Dup", "x", true},
+      {"Edit", "two\nlines", true},
+      {"", "", true},
+      {"Edit", "two", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.className << "\" \"" << c.title << '"');
+    EXPECT_EQ(WinClass::ItemListContains(c.className, c.title), c.contained);
+  }
+}
+
+TEST_F(WinClassTest, EmptyLinesNeverMatch) {
+  Load("\r\n\r\n");
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"", ""}));
+  EXPECT_FALSE(WinClass::ItemListContains("", ""));
+}
+
+TEST_F(WinClassTest, LoadsTheLinesInFileOrderAcrossReads) {
+  files.readSize = 3;
+  Load("B,2\r\nA,1\r\nB,2\r\nC,3");
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"B,2", "A,1", "B,2", "C,3"}));
+  EXPECT_EQ(files.openCount, 1);
+  EXPECT_EQ(files.closeCount, 1);
+}
+
+TEST_F(WinClassTest, EmptyFileGivesAnEmptyList) {
+  Load("");
+  ASSERT_TRUE(WinClass::ItemList.has_value());
+  EXPECT_TRUE(WinClass::ItemList->empty());
+  EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
+}
+
+TEST_F(WinClassTest, SecondLoadReplacesTheFirstList) {
+  Load("A,1\r\nB,2\r\n");
+  Load("B,2\r\nC,3\r\n");
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"B,2", "C,3"}));
+  EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
+  EXPECT_TRUE(WinClass::ItemListContains("C", "3"));
+}
+
+TEST_F(WinClassTest, MissingFileOrFolderLeavesTheListAsItWas) {
+  files.files["folder"] = {"", true};
+  for (const char* path : {"missing.itm", "folder"}) {
+    SCOPED_TRACE(path);
+    WinClass::ItemList.reset();
+    WinClass::LoadItemList(path, files);
+    EXPECT_FALSE(WinClass::ItemList.has_value());
+
+    Load("A,1\r\n");
+    WinClass::LoadItemList(path, files);
+    EXPECT_EQ(*WinClass::ItemList, Lines{"A,1"});
+  }
+  EXPECT_EQ(files.openCount, 2);
+}
+
+TEST_F(WinClassTest, FailureToOpenLeavesANewEmptyList) {
+  Load("A,1\r\n");
+  files.files["locked.itm"] = {"B,2\r\n", false, 5};
+  try {
+    WinClass::LoadItemList("locked.itm", files);
+    FAIL() << "no error";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 5);
+    EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+  }
+  ASSERT_TRUE(WinClass::ItemList.has_value());
+  EXPECT_TRUE(WinClass::ItemList->empty());
+  EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
+}
+
+TEST_F(WinClassTest, FailureMidReadKeepsTheLinesReadAndClosesTheFile) {
+  FakeFileSystem::File file{"A,1\r\nB,2\r\nC,3\r\n"};
+  file.readErrorAfter = 12;  // inside the third line
+  file.readError = 23;
+  files.files["bad.itm"] = file;
+  try {
+    WinClass::LoadItemList("bad.itm", files);
+    FAIL() << "no error";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 23);
+    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (23)");
+  }
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,2"}));
+  EXPECT_EQ(files.closeCount, 1);
+}
+
+TEST_F(WinClassTest, FailureToCloseIsReportedAfterTheWholeFile) {
+  FakeFileSystem::File file{"A,1\r\nB,2"};
+  file.closeError = 6;
+  files.files["items.itm"] = file;
+  EXPECT_THROW(WinClass::LoadItemList("items.itm", files), EInOutError);
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,2"}));
+}
+
+TEST_F(WinClassTest, StopsReadingAtCtrlZ) {
+  FakeFileSystem::File file{"A,1\r\nB,\x1A" "2\r\nC,3\r\n"};
+  file.readErrorAfter = 10;  // past the Ctrl-Z: never reached
+  file.readError = 23;
+  files.files["items.itm"] = file;
+  WinClass::LoadItemList("items.itm", files);
+  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,"}));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "winlist/window_record.h"
+
+#include <gtest/gtest.h>
+
+namespace zarvik {
+namespace {
+
+TEST(HandleText, IsEightUpperCaseDigitsZeroFilled) {
+  struct Case {
+    std::uint32_t handle;
+    const char* text;
+  } cases[] = {
+      {0x1A0, "000001A0"},     {0x2A04E6, "002A04E6"}, {0x8001002C, "8001002C"},
+      {0xFFFFFFFF, "FFFFFFFF"}, {0, "00000000"},        {0xABCDEF01, "ABCDEF01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(HandleText(c.handle), c.text);
+    EXPECT_EQ(ParseHandleText(c.text), c.handle);
+  }
+}
+
+TEST(ParseHandleText, ReadsEitherLetterCase) {
+  struct Case {
+    const char* text;
+    std::uint32_t handle;
+  } cases[] = {
+      {"000001a0", 0x1A0}, {"abcdef01", 0xABCDEF01}, {"AbCdEf01", 0xABCDEF01}, {"1a0", 0x1A0}, {"0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseHandleText(c.text), c.handle);
+  }
+}
+
+TEST(ParseHandleText, RefusesWhatIsNotOneToEightHexDigits) {
+  const char* texts[] = {"", "123456789", "0x1A0", "-1", "+1", " 1A0", "1A0 ", "1G0", "000001A0h"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseHandleText(text), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace zarvik
