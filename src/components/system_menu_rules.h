@@ -38,6 +38,7 @@ inline constexpr TSystemMenuCommands AllSystemMenuCommands = 63;
 struct MenuDeletion {
   bool byPosition;
   std::uint32_t value;  // the zero-based position, or the command identifier
+  bool operator==(const MenuDeletion&) const = default;
 };
 
 // The DeleteMenu calls, in order, that take the absent commands out of a system menu.
