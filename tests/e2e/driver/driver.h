@@ -1,0 +1,240 @@
+#pragma once
+// Drives Windows programs from outside, the way a user would: starts processes, finds their windows,
+// reads another process's list view, sends keys and mouse clicks, answers dialogs, takes screenshots.
+// Failures throw std::runtime_error, which a test reports as a failure with the message.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarvik::e2e {
+
+using std::chrono::milliseconds;
+inline constexpr milliseconds kDefaultTimeout{10000};
+
+// Polls the condition until it holds; false when the timeout passes first.
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout = kDefaultTimeout);
+// Polls until the query gives a value; throws, naming what was awaited, when the timeout passes first.
+HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, milliseconds timeout = kDefaultTimeout);
+
+std::string Utf8(std::wstring_view text);
+std::wstring Wide(std::string_view utf8);
+std::string HexBytes(std::string_view bytes);  // "41 0D 0A", for failure messages about exact bytes
+
+// An argument quoted so that the C run-time's command-line parser gives it back unchanged.
+std::string QuoteArgument(std::string_view argument);
+// The path of a file beside the running test exe (the build's bin folder).
+std::string PathBesideTests(std::string_view fileName);
+// A folder of its own under the build folder for one test's files, emptied when made.
+std::string ScratchFolder(std::string_view name);
+
+struct ProcessOptions {
+  std::string exePath;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
+  std::string workingFolder;                                      // the test's own when empty
+};
+
+// A started process; killed on destruction if still running.
+class Process {
+ public:
+  explicit Process(const ProcessOptions& options);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  DWORD Id() const { return id_; }
+  HANDLE Handle() const { return process_; }
+  bool Running() const;
+  // The exit code once the process has ended; empty if it still runs when the timeout passes.
+  std::optional<DWORD> WaitForExit(milliseconds timeout = kDefaultTimeout);
+  void Kill();
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// Memory in another process, freed on destruction; for messages whose parameters point at memory.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HANDLE process, std::size_t size);
+  ~RemoteBuffer();
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  void* Address() const { return address_; }
+  LPARAM Param(std::size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+  void Write(std::size_t offset, const void* data, std::size_t size);
+  void Read(std::size_t offset, void* data, std::size_t size) const;
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+std::string WindowTextBytes(HWND window);  // GetWindowTextA: ANSI bytes, as the program reads titles
+std::string WindowTextUtf8(HWND window);   // GetWindowTextW, as UTF-8
+std::string ClassNameBytes(HWND window);
+DWORD WindowProcessId(HWND window);
+std::vector<HWND> TopLevelWindows();  // in the enumeration order
+std::vector<HWND> TopLevelWindowsOf(DWORD processId);
+std::vector<HWND> ChildWindows(HWND parent);  // every descendant
+// The first descendant of the class (case-insensitive; any class when empty) whose text is the UTF-8 text
+// (any text when empty); null when there is none.
+HWND FindChild(HWND parent, std::string_view className, std::string_view textUtf8 = {});
+
+struct WindowState {
+  RECT rect;  // screen coordinates
+  bool exists;
+  bool visible;
+  bool minimized;
+  bool maximized;
+};
+WindowState StateOf(HWND window);
+
+// Keyboard and mouse input goes to whatever has the foreground: only serial tests use it.
+// Makes the window the foreground window and waits until it is.
+void BringToForeground(HWND window);
+// Presses the keys in order and releases them in reverse: {VK_MENU, 'H'} is Alt+H.
+void PressKeys(std::initializer_list<WORD> keys);
+void PressKey(WORD key);
+// A Shift press and release that changes nothing: the first input after a program starts may be lost.
+void WakeInput();
+void ClickAt(POINT screenPoint, bool right = false);
+void ClickCentre(HWND window, bool right = false);
+// Sends BM_CLICK and returns when the button's handler has returned.
+void ClickButton(HWND button);
+
+// Menus, opened as the user does. Another process's menus cannot be read under Wine.
+// The open menu (class "#32768") of the process, or null.
+HWND OpenMenuOf(DWORD processId);
+void WaitForMenu(DWORD processId);
+// Alt+menuKey on the window, then the item's mnemonic.
+void ChooseMenuItem(HWND window, char menuKey, char itemKey);
+// Alt+Space on the window: its system menu opens; the caller presses the item's mnemonic.
+void OpenSystemMenu(HWND window);
+
+struct ListRow {
+  std::string title;      // the row's caption
+  std::string className;  // first sub-item
+  std::string handleText; // second sub-item
+};
+
+class RemoteListView {
+ public:
+  RemoteListView(HWND listView, HANDLE process);
+  HWND Window() const { return listView_; }
+  HWND Header() const;
+  int Count() const;
+  std::string ItemText(int row, int column) const;  // ANSI bytes
+  std::vector<ListRow> Rows() const;
+  std::vector<int> Selected() const;  // in list order
+  void Select(const std::vector<int>& rows);  // exactly these rows, the first of them focused
+  int HeaderItemCount() const;
+  RECT HeaderItemRect(int column) const;  // screen coordinates
+  // A left click with the mouse on the column's header, as the user sorts.
+  void ClickHeader(int column) const;
+
+ private:
+  HWND listView_;
+  HANDLE process_;
+};
+
+// The process's visible top-level dialog (class "#32770") for which the test holds, or null.
+HWND FindDialogOf(DWORD processId, const std::function<bool(HWND)>& test = {});
+
+struct MessageBoxView {
+  HWND window;
+  std::string captionUtf8;
+  std::string textUtf8;
+};
+MessageBoxView WaitForMessageBox(DWORD processId, milliseconds timeout = kDefaultTimeout);
+// Presses the dialog's button of the id (IDOK, IDCANCEL, IDYES...) as a click would.
+void PressDialogButton(HWND dialog, int id);
+
+// An open or save file dialog of another process.
+class FileDialog {
+ public:
+  static FileDialog WaitFor(DWORD processId, milliseconds timeout = kDefaultTimeout);
+  HWND Window() const { return dialog_; }
+  std::string CaptionUtf8() const { return WindowTextUtf8(dialog_); }
+  std::string FileName() const;  // ANSI bytes of the file-name control
+  void SetFileName(std::string_view path) const;
+  int FilterIndex() const;  // 1-based, as OPENFILENAME counts filters
+  std::vector<std::string> FilterNames() const;
+  void Ok() const { PressDialogButton(dialog_, IDOK); }
+  void Cancel() const { PressDialogButton(dialog_, IDCANCEL); }
+
+ private:
+  explicit FileDialog(HWND dialog) : dialog_(dialog) {}
+  HWND FileNameEdit() const;
+  HWND dialog_;
+};
+
+// Saves the whole virtual screen, or one window's rectangle of it, as a 24-bit BMP file.
+void SaveScreenshot(const std::string& path, HWND window = nullptr);
+
+// The fixture process: top-level windows of chosen titles and classes.
+struct FixtureWindow {
+  std::string title;      // exact bytes
+  std::string className;  // exact bytes
+  enum class Mode { shown, hidden, maximized, hung } mode = Mode::shown;
+};
+
+struct FixtureOptions {
+  std::vector<FixtureWindow> windows;
+  int count = 0;       // windows of varied titles and classes in addition, every fourth one hidden
+  bool churn = false;  // keep destroying, creating and renaming windows until stopped
+};
+
+// The fixture process with its windows; stopped on destruction.
+class Fixture {
+ public:
+  explicit Fixture(const FixtureOptions& options);
+  ~Fixture();
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+
+  // The windows' handles: those given first, in order, then the counted ones.
+  const std::vector<HWND>& Windows() const { return windows_; }
+  Process& process() { return *process_; }
+
+ private:
+  HANDLE quit_ = nullptr;
+  std::unique_ptr<Process> process_;
+  std::vector<HWND> windows_;
+};
+
+// The escaped form of bytes that the fixture's command line takes.
+std::string FixtureEscape(std::string_view bytes);
+
+// The calls recorded by drusk.exe in the file its DRUSK_LOG names: each call's arguments, exact bytes.
+std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path);
+
+inline constexpr char kMainCaption[] = "Zarvik Ver 1.04";
+
+// zarvik.exe started with the arguments; waits until its main window is shown.
+class Zarvik {
+ public:
+  explicit Zarvik(std::vector<std::string> arguments = {}, milliseconds timeout = kDefaultTimeout);
+
+  Process& process() { return process_; }
+  HWND MainWindow() const { return main_; }
+  RemoteListView List() const;
+  // The button whose caption is the text, "&Hide" for instance.
+  HWND Button(std::string_view captionUtf8) const;
+  // Closes the main window from its title bar's close box (WM_CLOSE) and returns the exit code.
+  DWORD Close(milliseconds timeout = kDefaultTimeout);
+
+ private:
+  Process process_;
+  HWND main_ = nullptr;
+};
+
+}  // namespace zarvik::e2e

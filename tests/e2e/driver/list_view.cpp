@@ -1,0 +1,97 @@
+#include "driver.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace zarvik::e2e {
+
+namespace {
+
+// One item record and its text buffer in the list view's process; reused for every row read.
+class RemoteItem {
+ public:
+  static constexpr int kTextSize = 1024;  // above the list's 255-byte texts, so a cut shows
+  explicit RemoteItem(HANDLE process) : buffer_(process, sizeof(LVITEMA) + kTextSize) {}
+
+  std::string Text(HWND listView, int row, int column) {
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<char*>(buffer_.Param(sizeof(LVITEMA)));
+    item.cchTextMax = kTextSize;
+    buffer_.Write(0, &item, sizeof item);
+    auto length = static_cast<int>(SendMessageA(listView, LVM_GETITEMTEXTA, row, buffer_.Param()));
+    std::string text(std::min(std::max(length, 0), kTextSize - 1), '\0');
+    buffer_.Read(sizeof(LVITEMA), text.data(), text.size());
+    return text;
+  }
+
+  void SetState(HWND listView, int row, UINT state, UINT mask) {
+    LVITEMA item{};
+    item.state = state;
+    item.stateMask = mask;
+    buffer_.Write(0, &item, sizeof item);
+    if (!SendMessageA(listView, LVM_SETITEMSTATE, row, buffer_.Param()))
+      throw std::runtime_error("the list refused a selection change of row " + std::to_string(row));
+  }
+
+ private:
+  RemoteBuffer buffer_;
+};
+
+}  // namespace
+
+RemoteListView::RemoteListView(HWND listView, HANDLE process) : listView_(listView), process_(process) {}
+
+HWND RemoteListView::Header() const { return reinterpret_cast<HWND>(SendMessageW(listView_, LVM_GETHEADER, 0, 0)); }
+
+int RemoteListView::Count() const { return static_cast<int>(SendMessageW(listView_, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::string RemoteListView::ItemText(int row, int column) const {
+  return RemoteItem(process_).Text(listView_, row, column);
+}
+
+std::vector<ListRow> RemoteListView::Rows() const {
+  RemoteItem item(process_);
+  std::vector<ListRow> rows;
+  for (int row = 0, count = Count(); row < count; ++row)
+    rows.push_back({item.Text(listView_, row, 0), item.Text(listView_, row, 1), item.Text(listView_, row, 2)});
+  return rows;
+}
+
+std::vector<int> RemoteListView::Selected() const {
+  std::vector<int> rows;
+  for (int row = -1; (row = static_cast<int>(SendMessageW(listView_, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0;)
+    rows.push_back(row);
+  return rows;
+}
+
+void RemoteListView::Select(const std::vector<int>& rows) {
+  RemoteItem item(process_);
+  item.SetState(listView_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    UINT state = i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED;
+    item.SetState(listView_, rows[i], state, state);
+  }
+}
+
+int RemoteListView::HeaderItemCount() const { return static_cast<int>(SendMessageW(Header(), HDM_GETITEMCOUNT, 0, 0)); }
+
+RECT RemoteListView::HeaderItemRect(int column) const {
+  HWND header = Header();
+  RemoteBuffer buffer(process_, sizeof(RECT));
+  if (!SendMessageW(header, HDM_GETITEMRECT, column, buffer.Param()))
+    throw std::runtime_error("the header has no column " + std::to_string(column));
+  RECT rect;
+  buffer.Read(0, &rect, sizeof rect);
+  MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void RemoteListView::ClickHeader(int column) const {
+  RECT rect = HeaderItemRect(column);
+  BringToForeground(GetAncestor(listView_, GA_ROOT));
+  ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+}  // namespace zarvik::e2e

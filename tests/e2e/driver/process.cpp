@@ -1,0 +1,169 @@
+#include <cwchar>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
+HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, milliseconds timeout) {
+  HWND found = nullptr;
+  if (!WaitUntil([&] { return (found = query()) != nullptr; }, timeout))
+    throw std::runtime_error("timed out waiting for " + std::string(what));
+  return found;
+}
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring result(size, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
+  return result;
+}
+
+std::string HexBytes(std::string_view bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+// The C run-time's rules: backslashes are literal unless they precede a quote, where each pair gives one
+// backslash and an odd one escapes the quote.
+std::string QuoteArgument(std::string_view argument) {
+  bool plain = !argument.empty();
+  for (unsigned char c : argument)
+    if (c <= ' ' || c == '"') plain = false;
+  if (plain) return std::string(argument);
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::string PathBesideTests(std::string_view fileName) {
+  char self[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string path(self, length);
+  return path.substr(0, path.find_last_of("\\/") + 1) + std::string(fileName);
+}
+
+std::string ScratchFolder(std::string_view name) {
+  std::filesystem::path folder = std::filesystem::path(PathBesideTests("")).parent_path().parent_path() /
+                                 "e2e-scratch" / std::string(name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+namespace {
+
+// The test's own environment with the additions replacing variables of the same name.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& additions) {
+  std::wstring block;
+  wchar_t* own = GetEnvironmentStringsW();
+  for (const wchar_t* entry = own; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    std::wstring_view text(entry);
+    bool replaced = false;
+    for (const auto& addition : additions) {
+      std::wstring name = Wide(addition.first);
+      if (text.size() > name.size() && text[name.size()] == L'=' &&
+          CompareStringOrdinal(text.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()),
+                               TRUE) == CSTR_EQUAL)
+        replaced = true;
+    }
+    if (!replaced) block.append(text) += L'\0';
+  }
+  FreeEnvironmentStringsW(own);
+  for (const auto& [name, value] : additions) block.append(Wide(name + "=" + value)) += L'\0';
+  return block += L'\0';
+}
+
+}  // namespace
+
+Process::Process(const ProcessOptions& options) {
+  std::string commandLine = QuoteArgument(options.exePath);
+  for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+  std::wstring environment = EnvironmentBlock(options.environment);
+  STARTUPINFOA startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                      options.environment.empty() ? nullptr : environment.data(),
+                      options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
+    throw std::runtime_error("cannot start " + options.exePath + ": error " + std::to_string(GetLastError()));
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  id_ = info.dwProcessId;
+}
+
+Process::~Process() {
+  Kill();
+  CloseHandle(process_);
+}
+
+bool Process::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> Process::WaitForExit(milliseconds timeout) {
+  if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void Process::Kill() {
+  if (!Running()) return;
+  TerminateProcess(process_, 255);
+  WaitForSingleObject(process_, 5000);
+}
+
+RemoteBuffer::RemoteBuffer(HANDLE process, std::size_t size)
+    : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+  if (address_ == nullptr) throw std::runtime_error("cannot allocate memory in the other process");
+}
+
+RemoteBuffer::~RemoteBuffer() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+
+void RemoteBuffer::Write(std::size_t offset, const void* data, std::size_t size) {
+  SIZE_T written = 0;
+  if (!WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &written) || written != size)
+    throw std::runtime_error("cannot write the other process's memory");
+}
+
+void RemoteBuffer::Read(std::size_t offset, void* data, std::size_t size) const {
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &read) || read != size)
+    throw std::runtime_error("cannot read the other process's memory");
+}
+
+}  // namespace zarvik::e2e

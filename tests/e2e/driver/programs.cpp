@@ -1,0 +1,140 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+
+namespace {
+
+// Names of events and files that no other fixture of this run or another run uses.
+std::string UniqueName(std::string_view kind) {
+  static int counter = 0;
+  return "zarvik-e2e-" + std::string(kind) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(++counter);
+}
+
+const char* ModeWord(FixtureWindow::Mode mode) {
+  switch (mode) {
+    case FixtureWindow::Mode::hidden: return "hidden";
+    case FixtureWindow::Mode::maximized: return "maximized";
+    case FixtureWindow::Mode::hung: return "hung";
+    default: return "shown";
+  }
+}
+
+std::vector<HWND> ReadHandles(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<HWND> windows;
+  for (std::string line; std::getline(file, line);)
+    windows.push_back(reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line, nullptr, 16))));
+  return windows;
+}
+
+}  // namespace
+
+std::string FixtureEscape(std::string_view bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (byte == '\\') {
+      text += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7F || byte == '"') {
+      text += "\\x";
+      text += digits[byte >> 4];
+      text += digits[byte & 15];
+    } else {
+      text += static_cast<char>(byte);
+    }
+  }
+  return text;
+}
+
+Fixture::Fixture(const FixtureOptions& options) {
+  std::string readyName = UniqueName("ready"), quitName = UniqueName("quit");
+  std::string handlesPath = (std::filesystem::temp_directory_path() / (UniqueName("handles") + ".txt")).string();
+  HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+  quit_ = CreateEventA(nullptr, TRUE, FALSE, quitName.c_str());
+  ProcessOptions start{PathBesideTests("zarvik_fixture.exe"),
+                       {"--ready", readyName, "--quit", quitName, "--handles", handlesPath}};
+  for (const FixtureWindow& window : options.windows)
+    start.arguments.insert(start.arguments.end(),
+                           {"--window", FixtureEscape(window.title), FixtureEscape(window.className), ModeWord(window.mode)});
+  if (options.count > 0) start.arguments.insert(start.arguments.end(), {"--count", std::to_string(options.count)});
+  if (options.churn) start.arguments.push_back("--churn");
+  process_ = std::make_unique<Process>(start);
+
+  HANDLE waitFor[] = {ready, process_->Handle()};
+  DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, 120000);
+  CloseHandle(ready);
+  if (woken != WAIT_OBJECT_0) {
+    CloseHandle(quit_);
+    throw std::runtime_error(woken == WAIT_OBJECT_0 + 1 ? "the fixture process ended before its windows were ready"
+                                                        : "the fixture's windows were not ready in time");
+  }
+  windows_ = ReadHandles(handlesPath);
+  std::remove(handlesPath.c_str());
+}
+
+Fixture::~Fixture() {
+  SetEvent(quit_);
+  process_->WaitForExit(milliseconds(5000));
+  CloseHandle(quit_);
+}
+
+std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::vector<std::string>> calls;
+  for (std::string line; std::getline(file, line);) {
+    std::vector<std::string> arguments;
+    for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
+      std::string argument;
+      for (std::size_t i = colon + 1; i + 1 < line.size() && line[i] != ':'; i += 2)
+        argument += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+      arguments.push_back(argument);
+    }
+    if (std::to_string(arguments.size()) != line.substr(0, line.find(':')))
+      throw std::runtime_error("a malformed line in the drusk log: " + line);
+    calls.push_back(arguments);
+  }
+  return calls;
+}
+
+Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout)
+    : process_({PathBesideTests("zarvik.exe"), std::move(arguments)}) {
+  // The application's own window bears the same caption but has no size.
+  main_ = WaitForWindow(
+      [&]() -> HWND {
+        for (HWND window : TopLevelWindowsOf(process_.Id())) {
+          WindowState state = StateOf(window);
+          if (state.visible && state.rect.right > state.rect.left && WindowTextUtf8(window) == kMainCaption)
+            return window;
+        }
+        return nullptr;
+      },
+      "zarvik's main window", timeout);
+  WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
+}
+
+RemoteListView Zarvik::List() const {
+  HWND listView = FindChild(main_, "SysListView32");
+  if (listView == nullptr) throw std::runtime_error("zarvik's main window has no list view");
+  return RemoteListView(listView, process_.Handle());
+}
+
+HWND Zarvik::Button(std::string_view captionUtf8) const {
+  HWND button = FindChild(main_, {}, captionUtf8);
+  if (button == nullptr) throw std::runtime_error("zarvik's main window has no button " + std::string(captionUtf8));
+  return button;
+}
+
+DWORD Zarvik::Close(milliseconds timeout) {
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  std::optional<DWORD> code = process_.WaitForExit(timeout);
+  if (!code) throw std::runtime_error("zarvik did not end after its main window was closed");
+  return *code;
+}
+
+}  // namespace zarvik::e2e

@@ -1,0 +1,137 @@
+// The driver and the fixture programs checked against each other, so that a failing end-to-end test
+// points at the program and not at its tools.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+namespace {
+
+using Mode = FixtureWindow::Mode;
+
+// Titles that a command line cannot carry plainly, and ones the program must keep to the byte.
+const std::vector<FixtureWindow> kAwkwardWindows = {
+    {"plain title", "DriverPlain"},
+    {"line\r\nbreaks\rand\nlone ends", "DriverBreaks"},
+    {"quote \" and \"\" pairs", "DriverQuotes"},
+    {"percent %PATH% and caret ^ & ampersand", "DriverShellChars"},
+    {"end of file \x1A byte", "DriverControl"},
+    {"back\\slash \\\" before a quote, trailing \\", "DriverBackslash"},
+    {"high bytes \x80\xA9\xFF", "DriverHighBytes"},
+    {"  blanks around  ", "Driver Class With Blanks"},
+    {std::string(300, 'L'), "DriverLong"},
+};
+
+TEST(Fixture, WindowsBearExactlyTheGivenTitlesAndClasses) {
+  Fixture fixture({.windows = kAwkwardWindows});
+  ASSERT_EQ(fixture.Windows().size(), kAwkwardWindows.size());
+  for (std::size_t i = 0; i < kAwkwardWindows.size(); ++i) {
+    SCOPED_TRACE(kAwkwardWindows[i].className);
+    HWND window = fixture.Windows()[i];
+    EXPECT_EQ(WindowProcessId(window), fixture.process().Id());
+    EXPECT_EQ(HexBytes(WindowTextBytes(window)), HexBytes(kAwkwardWindows[i].title));
+    EXPECT_EQ(ClassNameBytes(window), kAwkwardWindows[i].className);
+  }
+}
+
+TEST(Fixture, WindowsTakeTheGivenShowStates) {
+  Fixture fixture({.windows = {{"shown", "DriverModes"},
+                               {"hidden", "DriverModes", Mode::hidden},
+                               {"maximized", "DriverModes", Mode::maximized},
+                               {"hung", "DriverModes", Mode::hung}}});
+  const std::vector<HWND>& windows = fixture.Windows();
+  EXPECT_TRUE(StateOf(windows[0]).visible);
+  EXPECT_FALSE(StateOf(windows[1]).visible);
+  EXPECT_TRUE(StateOf(windows[1]).exists);
+  EXPECT_TRUE(StateOf(windows[2]).maximized);
+  EXPECT_TRUE(StateOf(windows[3]).visible);
+  DWORD_PTR answer = 0;
+  EXPECT_EQ(SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 1)
+      << "a pumping window answers";
+  EXPECT_EQ(SendMessageTimeoutW(windows[3], WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer), 0)
+      << "the hung window never answers";
+}
+
+TEST(Fixture, EndsWithExitCodeZeroOnceEveryWindowIsClosed) {
+  Fixture fixture({.windows = {{"first", "DriverClose"}, {"second", "DriverClose", Mode::hidden}}});
+  PostMessageW(fixture.Windows()[0], WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(fixture.Windows()[0]); }));
+  EXPECT_TRUE(fixture.process().Running()) << "one window is still open";
+  PostMessageW(fixture.Windows()[1], WM_CLOSE, 0, 0);
+  EXPECT_EQ(fixture.process().WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST(Fixture, CountedWindowsAreVariedAndSomeHidden) {
+  Fixture fixture({.windows = {{"given", "DriverGiven"}}, .count = 40});
+  const std::vector<HWND>& windows = fixture.Windows();
+  ASSERT_EQ(windows.size(), 41u);
+  EXPECT_EQ(WindowTextBytes(windows[0]), "given");
+  std::set<std::string> titles, classes;
+  int hidden = 0;
+  for (std::size_t i = 1; i < windows.size(); ++i) {
+    titles.insert(WindowTextBytes(windows[i]));
+    classes.insert(ClassNameBytes(windows[i]));
+    hidden += StateOf(windows[i]).visible ? 0 : 1;
+  }
+  EXPECT_EQ(titles.size(), 40u) << "titles differ";
+  EXPECT_GT(classes.size(), 2u);
+  EXPECT_EQ(hidden, 10);
+}
+
+TEST(Fixture, ChurnKeepsChangingTheWindowsUntilStopped) {
+  Fixture fixture({.churn = true});
+  std::vector<HWND> first = fixture.Windows();
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(WaitUntil([&] {
+    for (HWND window : first)
+      if (!IsWindow(window)) return true;
+    return false;
+  })) << "churn destroys windows";
+  EXPECT_TRUE(fixture.process().Running());
+}
+
+// Arguments that the C run-time's parser splits or unescapes unless they are quoted just right.
+TEST(QuoteArgument, ArgumentsArriveUnchanged) {
+  const std::vector<std::string> arguments = {
+      "plain", "", "two words", "tab\there", "quote\"inside", "\"", "\"\"", "back\\slash", "trailing\\",
+      "trailing blank \\", "back\\\"quote", "\\\\\"", "percent %x%", "high \xE9\xFF", "C:\\Program Files\\x y.itm"};
+  std::string folder = ScratchFolder("quote-argument");
+  std::string log = folder + "\\drusk.log";
+  Process drusk({PathBesideTests("drusk.exe"), arguments, {{"DRUSK_LOG", log}}});
+  ASSERT_EQ(drusk.WaitForExit(), std::optional<DWORD>(0));
+  std::vector<std::vector<std::string>> calls = ReadDruskLog(log);
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].size(), arguments.size());
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    EXPECT_EQ(HexBytes(calls[0][i]), HexBytes(arguments[i])) << "argument " << i << ": " << QuoteArgument(arguments[i]);
+}
+
+TEST(Screenshot, BitmapHoldsTheWindowsPixels) {
+  Fixture fixture({.windows = {{"screenshot", "DriverScreenshot"}}});
+  HWND window = fixture.Windows()[0];
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  std::string path = ScratchFolder("screenshot") + "\\window.bmp";
+  RECT rect = StateOf(window).rect;
+  // The fixture pumps its messages on its own; the screenshot must show the erased client area.
+  ASSERT_TRUE(WaitUntil([&] {
+    SaveScreenshot(path, window);
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int stride = (width * 3 + 3) & ~3;
+    if (bytes.size() != 54u + static_cast<std::size_t>(stride) * height || bytes.substr(0, 2) != "BM") return false;
+    // Rows are stored bottom up; the centre row is the same either way, the lower part is client area.
+    std::size_t centre = 54 + static_cast<std::size_t>(height / 4) * stride + (width / 2) * 3;
+    COLORREF background = GetSysColor(COLOR_WINDOW);
+    return static_cast<unsigned char>(bytes[centre]) == GetBValue(background) &&
+           static_cast<unsigned char>(bytes[centre + 1]) == GetGValue(background) &&
+           static_cast<unsigned char>(bytes[centre + 2]) == GetRValue(background);
+  }));
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
