@@ -18,7 +18,8 @@ struct BatchFile {
 };
 
 // One argument written so that cmd.exe and the C run-time give Drusk exactly the original text.
-// Empty when the text cannot stand on a batch line (NUL, CR, LF, 0x1A, a lone lead byte).
+// Empty when the text cannot stand on a batch line: NUL, CR, LF, 0x1A, or a lead byte at the end or
+// before a byte below 0x40, which is half a double-byte character.
 std::optional<std::string> BatchArgument(std::string_view text, const LeadBytePredicate& isLeadByte);
 
 BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const LeadBytePredicate& isLeadByte);
