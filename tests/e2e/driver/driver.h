@@ -18,7 +18,8 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kDefaultTimeout{10000};
 
 // Polls the condition until it holds; false when the timeout passes first.
-bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout = kDefaultTimeout);
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout = kDefaultTimeout,
+               milliseconds interval = milliseconds(10));
 // Polls until the query gives a value; throws, naming what was awaited, when the timeout passes first.
 HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, milliseconds timeout = kDefaultTimeout);
 

@@ -7,12 +7,12 @@
 
 namespace zarvik::e2e {
 
-bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout, milliseconds interval) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(interval);
   }
 }
 

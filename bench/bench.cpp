@@ -1,0 +1,207 @@
+// Figures on zarvik.exe for a person to read: Refresh and sorting against the bare work they cannot avoid,
+// start-up against a minimal window program, memory at many rows, the exe's size and imports.
+// Nothing is asserted; the targets are printed beside the figures.
+#include "driver.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zarvik::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRepeats = 5;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void PrintRatio(const char* what, double measured, double baseline, double target) {
+  std::printf("  %-34s %9.4f s  against %9.4f s  ratio %5.2f  (target <= %.1f)%s\n", what, measured, baseline,
+              measured / baseline, target, measured / baseline <= target ? "" : "  MISSED");
+}
+
+// From process creation until a shown window of the process bears the caption.
+double StartupSeconds(const std::string& exe, std::string_view captionUtf8) {
+  Clock::time_point start = Clock::now();
+  Process process({exe});
+  HWND shown = nullptr;
+  bool found = WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindowsOf(process.Id()))
+          if (IsWindowVisible(window) && StateOf(window).rect.right > StateOf(window).rect.left &&
+              WindowTextUtf8(window) == captionUtf8)
+            shown = window;
+        return shown != nullptr;
+      },
+      milliseconds(30000), milliseconds(1));
+  double seconds = SecondsSince(start);
+  if (!found) throw std::runtime_error("no window of " + exe);
+  PostMessageW(shown, WM_CLOSE, 0, 0);
+  process.WaitForExit();
+  return seconds;
+}
+
+struct BareListing {
+  double seconds;
+  int windows;
+};
+
+// What every listing must do at the least: enumerate and read each window's title and class.
+BOOL CALLBACK ReadWindow(HWND window, LPARAM count) {
+  char title[256], className[256];
+  GetWindowTextA(window, title, sizeof title);
+  GetClassNameA(window, className, sizeof className);
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+BareListing BareEnumeration() {
+  int windows = 0;
+  Clock::time_point start = Clock::now();
+  EnumWindows(ReadWindow, reinterpret_cast<LPARAM>(&windows));
+  return {SecondsSince(start), windows};
+}
+
+double RefreshSeconds(Zarvik& zarvik) {
+  HWND refresh = zarvik.Button("&Refresh");
+  Clock::time_point start = Clock::now();
+  ClickButton(refresh);
+  return SecondsSince(start);
+}
+
+bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
+
+// A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
+// title that collates first (reading a row waits while the program is busy).
+double SortSeconds(Zarvik& zarvik, const std::vector<ListRow>& rows) {
+  RemoteListView list = zarvik.List();
+  std::string first = std::min_element(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
+                        return CollatesBefore(a.title, b.title);
+                      })->title;
+  BringToForeground(zarvik.MainWindow());
+  Clock::time_point start = Clock::now();
+  list.ClickHeader(0);
+  if (!WaitUntil([&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; }, milliseconds(60000),
+                 milliseconds(0)))
+    throw std::runtime_error("the title column did not sort");
+  return SecondsSince(start);
+}
+
+double KeysSortSeconds(const std::vector<ListRow>& rows) {
+  std::vector<std::string> titles;
+  for (const ListRow& row : rows) titles.push_back(row.title);
+  Clock::time_point start = Clock::now();
+  std::sort(titles.begin(), titles.end(), CollatesBefore);
+  return SecondsSince(start);
+}
+
+// The DLL names of the executable's import table.
+std::vector<std::string> ImportedDlls(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(file)), {});
+  auto at = [&](std::size_t offset, std::size_t size) {
+    if (offset + size > image.size()) throw std::runtime_error(path + " is not a valid executable");
+    return image.data() + offset;
+  };
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS)));
+  auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
+      at(dos->e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader,
+         nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER)));
+  auto fileOffset = [&](DWORD rva) -> std::size_t {
+    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+      if (rva >= sections[i].VirtualAddress && rva < sections[i].VirtualAddress + sections[i].Misc.VirtualSize)
+        return rva - sections[i].VirtualAddress + sections[i].PointerToRawData;
+    throw std::runtime_error(path + ": an address outside every section");
+  };
+  std::vector<std::string> dlls;
+  DWORD importsRva = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  if (importsRva == 0) return dlls;
+  for (std::size_t offset = fileOffset(importsRva);; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+    if (import->Name == 0) break;
+    dlls.emplace_back(at(fileOffset(import->Name), 1));
+  }
+  return dlls;
+}
+
+void MeasureStartup() {
+  std::vector<double> zarvik, minimal;
+  for (int i = 0; i < kRepeats; ++i) {
+    minimal.push_back(StartupSeconds(PathBesideTests("minimal_window.exe"), "Minimal window"));
+    zarvik.push_back(StartupSeconds(PathBesideTests("zarvik.exe"), kMainCaption));
+  }
+  std::printf("start-up, median of %d\n", kRepeats);
+  PrintRatio("zarvik to its first listing", Median(zarvik), Median(minimal), 1.5);
+}
+
+void MeasureExe() {
+  std::string path = PathBesideTests("zarvik.exe");
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  double kilobytes = static_cast<double>(file.tellg()) / 1024;
+  std::printf("zarvik.exe: %.1f KB (target <= 400 KB)%s; imports:", kilobytes, kilobytes <= 400 ? "" : "  MISSED");
+  for (const std::string& dll : ImportedDlls(path)) std::printf(" %s", dll.c_str());
+  std::printf("\n");
+}
+
+void MeasureAt(int count) {
+  Fixture fixture({.count = count});
+  Zarvik zarvik({}, milliseconds(120000));
+  std::vector<double> refresh, bare;
+  int enumerated = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    BareListing listing = BareEnumeration();
+    bare.push_back(listing.seconds);
+    enumerated = listing.windows;
+    refresh.push_back(RefreshSeconds(zarvik));
+  }
+  std::vector<ListRow> rows = zarvik.List().Rows();
+  std::vector<double> sort, keys;
+  for (int i = 0; i < kRepeats; ++i) {
+    RefreshSeconds(zarvik);  // unsorted again, and the next click sorts ascending
+    sort.push_back(SortSeconds(zarvik, rows));
+    keys.push_back(KeysSortSeconds(rows));
+  }
+  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+  GetProcessMemoryInfo(zarvik.process().Handle(), &memory, sizeof memory);
+
+  std::printf("%d fixture windows: %d top-level windows, %zu rows listed, median of %d\n", count, enumerated,
+              rows.size(), kRepeats);
+  PrintRatio("Refresh, against bare enumeration", Median(refresh), Median(bare), 1.5);
+  PrintRatio("title sort, against lstrcmpA alone", Median(sort), Median(keys), 2.0);
+  double peakMegabytes = static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
+  std::printf("  peak working set %.1f MB, now %.1f MB (target <= 20 MB at 10000 rows)%s\n", peakMegabytes,
+              static_cast<double>(memory.WorkingSetSize) / (1024 * 1024),
+              count >= 10000 && peakMegabytes > 20 ? "  MISSED" : "");
+  zarvik.Close(milliseconds(60000));
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
+
+int main(int argc, char** argv) {
+  using namespace zarvik::e2e;
+  std::vector<int> counts = {1000, 10000};
+  if (argc > 1) {
+    counts.clear();
+    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  }
+  try {
+    MeasureExe();
+    MeasureStartup();
+    for (int count : counts) MeasureAt(count);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zarvik_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
