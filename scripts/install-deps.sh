@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine wine64 wine32:i386 fonts-wine fonts-ipafont-gothic xvfb xauth xdotool imagemagick locales)
+  wine wine64 fonts-wine fonts-ipafont-gothic xvfb xauth xdotool imagemagick locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,7 +15,5 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-# wine32 runs the i686 build; its packages come from the i386 architecture.
-dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

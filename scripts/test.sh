@@ -16,9 +16,14 @@ trap stop_display EXIT
 start_display
 ctest --preset win64
 
-# The same suites again for the i686 build, in a prefix of its own.
+# The i686 build. Its suites run only where 32-bit Wine (wine32:i386) is installed: installing it makes
+# Wine prefixes created without it unusable for 64-bit programs, so it is not installed for you.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
-WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-wine_prefix=$PWD/build/win32/wineprefix
-ctest --preset win32
+if [ -x /usr/lib/wine/wine ]; then
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  wine_prefix=$PWD/build/win32/wineprefix
+  ctest --preset win32
+else
+  echo "test.sh: wine32:i386 is not installed; the i686 build was built but not run"
+fi
