@@ -1,0 +1,453 @@
+#include "platform/controls_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/text_win.h"
+
+namespace zarvik {
+namespace {
+
+UINT BevelEdge(TBevelCut cut) { return cut == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER; }
+
+void CopyToBuffer(std::string_view text, wchar_t* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  int length = text.empty() ? 0
+                            : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
+                                                  size - 1);
+  buffer[std::max(length, 0)] = L'\0';
+}
+
+}  // namespace
+
+// ---- TPanel
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
+
+TWinControl::CreateParams TPanel::GetCreateParams() {
+  return {L"TPanel", true, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+}
+
+RECT TPanel::AlignRect() {
+  RECT area = TWinControl::AlignRect();
+  int inset = (BevelOuter != bvNone ? 1 : 0) + (BevelInner != bvNone ? 1 : 0);
+  InflateRect(&area, -inset, -inset);
+  return area;
+}
+
+void TPanel::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(Handle(), &paint);
+      RECT area;
+      GetClientRect(Handle(), &area);
+      if (BevelOuter != bvNone) DrawEdge(dc, &area, BevelEdge(BevelOuter), BF_RECT | BF_ADJUST);
+      if (BevelInner != bvNone) DrawEdge(dc, &area, BevelEdge(BevelInner), BF_RECT | BF_ADJUST);
+      EndPaint(Handle(), &paint);
+      return;
+    }
+    case WM_SIZE:
+      InvalidateRect(Handle(), nullptr, TRUE);
+      break;
+  }
+  TWinControl::WndProc(Message);
+}
+
+// ---- TListItem, TListItems, TListColumn
+
+int TListItem::Index() const { return view_->IndexOf(this); }
+
+bool TListItem::Selected() const {
+  int index = Index();
+  return index >= 0 &&
+         SendMessageW(view_->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) != 0;
+}
+
+void TListItem::SetSelected(bool selected) {
+  int index = Index();
+  if (index < 0) return;
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = selected ? LVIS_SELECTED : 0;
+  SendMessageW(view_->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+}
+
+TListItem* TListItems::Add() {
+  items_.push_back(std::unique_ptr<TListItem>(new TListItem(view_)));
+  TListItem* item = items_.back().get();
+  if (view_->HandleAllocated()) view_->InsertRow(item);
+  return item;
+}
+
+void TListItems::Clear() {
+  if (view_->HandleAllocated()) SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
+  items_.clear();
+}
+
+int TListItems::Count() const { return static_cast<int>(items_.size()); }
+
+TListItem* TListItems::operator[](int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  if (!view_->HandleAllocated()) return items_[static_cast<std::size_t>(index)].get();
+  LVITEMW row{};
+  row.mask = LVIF_PARAM;
+  row.iItem = index;
+  if (!SendMessageW(view_->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row))) return nullptr;
+  auto* item = reinterpret_cast<TListItem*>(row.lParam);
+  if (item) item->indexHint_ = index;
+  return item;
+}
+
+void TListItems::BeginUpdate() {
+  if (updateDepth_++ == 0 && view_->HandleAllocated()) SendMessageW(view_->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TListItems::EndUpdate() {
+  if (--updateDepth_ == 0 && view_->HandleAllocated()) {
+    SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(view_->Handle(), nullptr, TRUE);
+  }
+}
+
+void TListColumn::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  if (view_->HandleAllocated()) Apply(false);
+}
+
+void TListColumn::SetWidth(int width) {
+  width_ = width;
+  if (view_->HandleAllocated()) Apply(false);
+}
+
+void TListColumn::Apply(bool insert) {
+  std::wstring text = Utf8ToWide(caption_);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.pszText = text.data();
+  column.cx = width_;
+  column.iSubItem = index_;
+  SendMessageW(view_->Handle(), insert ? LVM_INSERTCOLUMNW : LVM_SETCOLUMNW, static_cast<WPARAM>(index_),
+               reinterpret_cast<LPARAM>(&column));
+}
+
+TListColumn* TListColumns::Add() {
+  columns_.push_back(std::unique_ptr<TListColumn>(new TListColumn(view_, Count())));
+  TListColumn* column = columns_.back().get();
+  if (view_->HandleAllocated()) column->Apply(true);
+  return column;
+}
+
+// ---- TListView
+
+TListView::TListView(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 250, 150); }
+
+TListView::~TListView() {
+  // The rows point at the items: the window goes first.
+  DestroyHandle();
+}
+
+TWinControl::CreateParams TListView::GetCreateParams() {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SHAREIMAGELISTS;
+  if (!readOnly_) style |= LVS_EDITLABELS;
+  if (!multiSelect_) style |= LVS_SINGLESEL;
+  if (!hideSelection_) style |= LVS_SHOWSELALWAYS;
+  return {WC_LISTVIEWW, false, style, WS_EX_CLIENTEDGE};
+}
+
+void TListView::HandleCreated() {
+  SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, rowSelect_ ? LVS_EX_FULLROWSELECT : 0);
+  for (auto& column : Columns.columns_) column->Apply(true);
+  for (auto& item : Items.items_) InsertRow(item.get());
+}
+
+void TListView::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  UpdateStyle();
+}
+
+void TListView::SetMultiSelect(bool multiSelect) {
+  multiSelect_ = multiSelect;
+  UpdateStyle();
+}
+
+void TListView::SetHideSelection(bool hideSelection) {
+  hideSelection_ = hideSelection;
+  UpdateStyle();
+}
+
+void TListView::SetRowSelect(bool rowSelect) {
+  rowSelect_ = rowSelect;
+  if (HandleAllocated()) {
+    SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, rowSelect_ ? LVS_EX_FULLROWSELECT : 0);
+  }
+}
+
+void TListView::InsertRow(TListItem* item) {
+  // The texts stay with the item; the control asks for those it draws.
+  LVITEMW row{};
+  row.mask = LVIF_TEXT | LVIF_PARAM;
+  row.iItem = static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
+  row.pszText = LPSTR_TEXTCALLBACKW;
+  row.lParam = reinterpret_cast<LPARAM>(item);
+  item->indexHint_ = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
+}
+
+int TListView::IndexOf(const TListItem* item) const {
+  if (!HandleAllocated()) return -1;
+  HWND window = const_cast<TListView*>(this)->Handle();
+  LVITEMW row{};
+  row.mask = LVIF_PARAM;
+  row.iItem = item->indexHint_;
+  if (row.iItem >= 0 && SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row)) &&
+      row.lParam == reinterpret_cast<LPARAM>(item)) {
+    return row.iItem;
+  }
+  LVFINDINFOW find{};
+  find.flags = LVFI_PARAM;
+  find.lParam = reinterpret_cast<LPARAM>(item);
+  item->indexHint_ = static_cast<int>(SendMessageW(window, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>(&find)));
+  return item->indexHint_;
+}
+
+int TListView::SelCount() {
+  if (!HandleAllocated()) return 0;
+  return static_cast<int>(SendMessageW(Handle(), LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+TListItem* TListView::Selected() { return GetNextItem(nullptr, sdAll, isSelected); }
+
+TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection direction, int states) {
+  if (!HandleAllocated()) return nullptr;
+  int from = start ? IndexOf(start) : -1;
+  UINT flags = (direction == sdBelow ? LVNI_BELOW : LVNI_ALL) | ((states & isSelected) ? LVNI_SELECTED : 0);
+  int next = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(from), flags));
+  return next < 0 ? nullptr : Items[next];
+}
+
+int CALLBACK TListView::CompareByEvent(LPARAM item1, LPARAM item2, LPARAM view) {
+  auto* self = reinterpret_cast<TListView*>(view);
+  auto* first = reinterpret_cast<TListItem*>(item1);
+  auto* second = reinterpret_cast<TListItem*>(item2);
+  if (self->sortError_) return 0;
+  int compare = 0;
+  try {
+    if (self->OnCompare) {
+      self->OnCompare(self, first, second, self->sortData_, compare);
+    } else {
+      compare = lstrcmpiA(first->Caption.c_str(), second->Caption.c_str());
+    }
+  } catch (...) {
+    self->sortError_ = std::current_exception();
+  }
+  return compare;
+}
+
+bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
+  if (!HandleAllocated()) return false;
+  // The rows' lParam point at the items, so the comparison reads the items, never the control.
+  if (compare) return SendMessageW(Handle(), LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare));
+  sortData_ = static_cast<int>(data);
+  sortError_ = nullptr;
+  bool sorted = SendMessageW(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
+                             reinterpret_cast<LPARAM>(&CompareByEvent)) != 0;
+  if (sortError_) std::rethrow_exception(std::exchange(sortError_, nullptr));
+  return sorted;
+}
+
+bool TListView::Notified(TMessage& Message) {
+  if (Message.Msg != WM_NOTIFY) return false;
+  auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
+  switch (header->code) {
+    case LVN_GETDISPINFOW: {
+      auto* info = reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
+      if (!(info->item.mask & LVIF_TEXT)) return true;
+      auto* item = reinterpret_cast<TListItem*>(info->item.lParam);
+      if (!item) item = Items[info->item.iItem];
+      if (!item) return true;
+      int sub = info->item.iSubItem;
+      std::string_view text;
+      if (sub == 0) {
+        text = item->Caption;
+      } else if (static_cast<std::size_t>(sub - 1) < item->SubItems.size()) {
+        text = item->SubItems[static_cast<std::size_t>(sub - 1)];
+      }
+      CopyToBuffer(text, info->item.pszText, info->item.cchTextMax);
+      return true;
+    }
+    case LVN_DELETEALLITEMS:
+      Message.Result = TRUE;  // no notification for each row
+      return true;
+    case LVN_BEGINLABELEDITW:
+      Message.Result = readOnly_;
+      return true;
+    case LVN_COLUMNCLICK: {
+      auto* list = reinterpret_cast<NMLISTVIEW*>(Message.LParam);
+      if (OnColumnClick && list->iSubItem >= 0 && list->iSubItem < Columns.Count()) {
+        OnColumnClick(this, Columns[list->iSubItem]);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- TButton, TBitBtn
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+TWinControl::CreateParams TButton::GetCreateParams() {
+  return {WC_BUTTONW, false,
+          static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON))};
+}
+
+void TButton::Click() {
+  if (ModalResult != mrNone) {
+    if (TCustomForm* form = ParentForm()) form->ModalResult = ModalResult;
+  }
+  if (OnClick) OnClick(this);
+}
+
+bool TButton::Notified(TMessage& Message) {
+  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != BN_CLICKED) return false;
+  Click();
+  return true;
+}
+
+bool TButton::DialogKey(int key) {
+  if (!HandleAllocated() || !IsWindowVisible(Handle()) || !IsWindowEnabled(Handle())) return false;
+  bool pressed = (key == VK_RETURN && (Default || GetFocus() == Handle())) || (key == VK_ESCAPE && Cancel);
+  if (pressed) Click();
+  return pressed;
+}
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+  kind_ = kind;
+  if (kind_ == bkCancel) {
+    Cancel = true;
+    ModalResult = mrCancel;
+    ControlId = IDCANCEL;
+  }
+  UpdateStyle();
+}
+
+TWinControl::CreateParams TBitBtn::GetCreateParams() {
+  CreateParams params = TButton::GetCreateParams();
+  // The glyph is drawn by the button itself, the same way on every system.
+  if (kind_ != bkCustom) params.style = (params.style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+  return params;
+}
+
+bool TBitBtn::Notified(TMessage& Message) {
+  if (Message.Msg == WM_DRAWITEM) {
+    DrawButton(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam));
+    return true;
+  }
+  return TButton::Notified(Message);
+}
+
+void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  RECT area = item.rcItem;
+  bool pushed = item.itemState & ODS_SELECTED;
+  bool disabled = item.itemState & ODS_DISABLED;
+  DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+
+  HGDIOBJ oldFont = nullptr;
+  if (TCustomForm* form = ParentForm()) oldFont = SelectObject(dc, form->Font.Handle());
+  std::wstring text = Utf8ToWide(Caption());
+  RECT textArea{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &textArea, DT_SINGLELINE | DT_CALCRECT);
+  constexpr int kGlyph = 10;
+  constexpr int kGap = 4;
+  int offset = pushed ? 1 : 0;
+  int contentWidth = kGlyph + kGap + (textArea.right - textArea.left);
+  int left = area.left + (area.right - area.left - contentWidth) / 2 + offset;
+  int top = area.top + (area.bottom - area.top - kGlyph) / 2 + offset;
+
+  // The cancel glyph: a red cross, grey when the button is disabled.
+  HPEN pen = CreatePen(PS_SOLID, 2, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0xC0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  MoveToEx(dc, left, top, nullptr);
+  LineTo(dc, left + kGlyph, top + kGlyph);
+  MoveToEx(dc, left + kGlyph, top, nullptr);
+  LineTo(dc, left, top + kGlyph);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+
+  RECT captionArea{left + kGlyph + kGap, area.top + offset, area.right, area.bottom + offset};
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  DrawTextW(dc, text.c_str(), -1, &captionArea,
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
+  if (oldFont) SelectObject(dc, oldFont);
+
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus = item.rcItem;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 17); }
+
+TWinControl::CreateParams TLabel::GetCreateParams() {
+  return {WC_STATICW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT))};
+}
+
+void TLabel::HandleCreated() { FitToText(); }
+
+void TLabel::SetCaption(std::string_view caption) {
+  TWinControl::SetCaption(caption);
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  TCustomForm* form = ParentForm();
+  if (!AutoSize || !form) return;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, form->Font.Handle());
+  std::wstring text = Utf8ToWide(Caption());
+  RECT extent{0, 0, 0, 0};
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
+  SelectObject(dc, oldFont);
+  ReleaseDC(nullptr, dc);
+  SetBounds(Left(), Top(), extent.right, extent.bottom);
+}
+
+// ---- TImage
+
+TImage::TImage(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 105, 105); }
+
+TWinControl::CreateParams TImage::GetCreateParams() {
+  return {WC_STATICW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | SS_ICON | (Stretch ? 0 : SS_CENTERIMAGE))};
+}
+
+void TImage::HandleCreated() {
+  if (icon_) SendMessageW(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+}
+
+void TImage::SetIcon(UniqueIcon icon) {
+  icon_ = std::move(icon);
+  if (AutoSize && icon_) {
+    ICONINFO info{};
+    if (GetIconInfo(icon_.get(), &info)) {
+      BITMAP bitmap{};
+      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+      int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+      SetBounds(Left(), Top(), bitmap.bmWidth, height);
+    }
+  }
+  if (HandleAllocated()) HandleCreated();
+}
+
+}  // namespace zarvik

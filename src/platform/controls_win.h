@@ -1,0 +1,236 @@
+#pragma once
+// Controls: TPanel, TListView (report view), TButton and TBitBtn, TLabel, TImage.
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms_win.h"
+#include "platform/handles_win.h"
+
+namespace zarvik {
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A container drawn with a bevel on each of its two edges; aligned children are laid out inside them.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  TBevelCut BevelInner = bvNone;
+  TBevelCut BevelOuter = bvRaised;
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  CreateParams GetCreateParams() override;
+  RECT AlignRect() override;
+};
+
+class TListView;
+
+// One row. Caption and SubItems are bytes in the ANSI code page; the view reads them when it draws.
+class TListItem {
+ public:
+  std::string Caption;
+  std::vector<std::string> SubItems;
+
+  TListView* Owner() const { return view_; }
+  // The row's position in the view's current order.
+  int Index() const;
+  bool Selected() const;
+  void SetSelected(bool selected);
+
+ private:
+  friend class TListView;
+  friend class TListItems;
+  explicit TListItem(TListView* view) : view_(view) {}
+  TListView* view_;
+  mutable int indexHint_ = -1;  // where the row stood when last looked up; checked before use
+};
+
+class TListItems {
+ public:
+  // A new row at the end.
+  TListItem* Add();
+  void Clear();
+  int Count() const;
+  // The row at this position in the view's current order.
+  TListItem* operator[](int index) const;
+  // No redrawing between the two; nestable.
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  friend class TListView;
+  explicit TListItems(TListView* view) : view_(view) {}
+  TListView* view_;
+  std::vector<std::unique_ptr<TListItem>> items_;
+  int updateDepth_ = 0;
+};
+
+class TListColumn {
+ public:
+  const std::string& Caption() const { return caption_; }
+  int Width() const { return width_; }
+  void SetCaption(std::string_view caption);
+  void SetWidth(int width);
+  int Index() const { return index_; }
+
+ private:
+  friend class TListColumns;
+  friend class TListView;
+  TListColumn(TListView* view, int index) : view_(view), index_(index) {}
+  void Apply(bool insert);
+  TListView* view_;
+  int index_;
+  std::string caption_;
+  int width_ = 50;
+};
+
+class TListColumns {
+ public:
+  TListColumn* Add();
+  int Count() const { return static_cast<int>(columns_.size()); }
+  TListColumn* operator[](int index) const { return columns_.at(static_cast<std::size_t>(index)).get(); }
+
+ private:
+  friend class TListView;
+  explicit TListColumns(TListView* view) : view_(view) {}
+  TListView* view_;
+  std::vector<std::unique_ptr<TListColumn>> columns_;
+};
+
+enum TViewStyle { vsReport };
+enum TSearchDirection { sdAll, sdBelow };
+enum TItemState { isNone = 0, isSelected = 1 };
+
+using TLVCompare = int(CALLBACK*)(LPARAM item1, LPARAM item2, LPARAM data);
+using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
+using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
+
+// A report-style list view. The rows are the view's TListItems: each row's lParam points at its item, and
+// the texts are handed to the control when it draws them.
+class TListView : public TWinControl {
+ public:
+  explicit TListView(TComponent* AOwner);
+  ~TListView() override;
+
+  TListColumns Columns{this};
+  TListItems Items{this};
+
+  TViewStyle ViewStyle = vsReport;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  bool MultiSelect() const { return multiSelect_; }
+  void SetMultiSelect(bool multiSelect);
+  bool RowSelect() const { return rowSelect_; }
+  void SetRowSelect(bool rowSelect);
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool hideSelection);
+
+  TLVColumnClickEvent OnColumnClick;
+  TLVCompareEvent OnCompare;
+
+  int SelCount();
+  // The first selected row in list order, or null.
+  TListItem* Selected();
+  // The next row from start (null: from before the first) in the direction with the state.
+  TListItem* GetNextItem(TListItem* start, TSearchDirection direction, int states);
+  // Sorts the rows with compare, or with OnCompare when compare is null; selected rows stay selected.
+  bool CustomSort(TLVCompare compare, LPARAM data);
+
+ protected:
+  CreateParams GetCreateParams() override;
+  void HandleCreated() override;
+  bool Notified(TMessage& Message) override;
+
+ private:
+  friend class TListItem;
+  friend class TListItems;
+  friend class TListColumn;
+  static int CALLBACK CompareByEvent(LPARAM item1, LPARAM item2, LPARAM view);
+  int IndexOf(const TListItem* item) const;
+  void InsertRow(TListItem* item);
+  bool readOnly_ = false;
+  bool multiSelect_ = false;
+  bool rowSelect_ = false;
+  bool hideSelection_ = true;
+  int sortData_ = 0;
+  std::exception_ptr sortError_;  // raised by OnCompare: the sort is finished quickly and it is rethrown
+};
+
+enum TBitBtnKind { bkCustom, bkCancel };
+
+// A push button; Enter presses it when focused, and Esc when Cancel is set.
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  bool Default = false;
+  bool Cancel = false;
+  // Set on the button's form when the button is pressed.
+  int ModalResult = mrNone;
+  TNotifyEvent OnClick;
+  // Presses the button: sets the form's modal result, then runs OnClick.
+  virtual void Click();
+
+ protected:
+  CreateParams GetCreateParams() override;
+  bool Notified(TMessage& Message) override;
+  bool DialogKey(int key) override;
+};
+
+// A button that can show a glyph left of its caption.
+class TBitBtn : public TButton {
+ public:
+  explicit TBitBtn(TComponent* AOwner);
+  TBitBtnKind Kind() const { return kind_; }
+  // bkCancel: Cancel, ModalResult mrCancel, the identifier IDCANCEL and a red cross as the glyph.
+  void SetKind(TBitBtnKind kind);
+
+ protected:
+  CreateParams GetCreateParams() override;
+  bool Notified(TMessage& Message) override;
+
+ private:
+  void DrawButton(const DRAWITEMSTRUCT& item);
+  TBitBtnKind kind_ = bkCustom;
+};
+
+enum TAlignment { taLeftJustify, taCenter };
+
+class TLabel : public TWinControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  bool AutoSize = true;  // the label takes the size of its caption
+  TAlignment Alignment = taLeftJustify;
+  void SetCaption(std::string_view caption) override;
+
+ protected:
+  CreateParams GetCreateParams() override;
+  void HandleCreated() override;
+
+ private:
+  void FitToText();
+};
+
+// Shows an icon.
+class TImage : public TWinControl {
+ public:
+  explicit TImage(TComponent* AOwner);
+  bool AutoSize = false;
+  bool Stretch = false;
+  // Takes the icon over.
+  void SetIcon(UniqueIcon icon);
+
+ protected:
+  CreateParams GetCreateParams() override;
+  void HandleCreated() override;
+
+ private:
+  UniqueIcon icon_;
+};
+
+}  // namespace zarvik

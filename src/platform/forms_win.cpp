@@ -1,0 +1,851 @@
+#include "platform/forms_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/errors.h"
+#include "platform/menus_win.h"
+#include "platform/text_win.h"
+
+namespace zarvik {
+
+TApplication Application;
+TScreen Screen;
+
+namespace {
+
+constexpr wchar_t kControlProperty[] = L"ZarvikControl";
+constexpr wchar_t kApplicationClass[] = L"TApplication";
+// Posted to the application window when it receives the focus: hands the focus on to a form once the
+// activation that caused it has finished.
+constexpr UINT kFocusFormMessage = WM_APP + 1;
+constexpr int kFirstControlId = 1000;
+
+int nextControlId = kFirstControlId;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
+  static std::set<std::wstring> registered;
+  if (registered.count(name)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = Instance();
+  windowClass.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&windowClass)) throw Exception("Cannot register a window class");
+  registered.insert(name);
+}
+
+bool IsMinimizeCommand(int showCommand) {
+  return showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED || showCommand == SW_SHOWMINNOACTIVE ||
+         showCommand == SW_FORCEMINIMIZE;
+}
+
+}  // namespace
+
+// ---- TComponent
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
+  if (owner_) {
+    designing_ = owner_->designing_;
+    owner_->components_.push_back(this);
+  }
+}
+
+TComponent::~TComponent() {
+  DestroyComponents();
+  if (owner_) {
+    auto& siblings = owner_->components_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+void TComponent::DestroyComponents() {
+  // A component may destroy others it holds (a menu its items), so the list is re-read each time.
+  while (!components_.empty()) delete components_.back();
+}
+
+// ---- TFont
+
+void TFont::SetName(std::string_view name) {
+  name_ = name;
+  handle_.reset();
+}
+
+void TFont::SetHeight(int height) {
+  height_ = height;
+  handle_.reset();
+}
+
+void TFont::SetCharset(BYTE charset) {
+  charset_ = charset;
+  handle_.reset();
+}
+
+HFONT TFont::Handle() {
+  if (!handle_) {
+    handle_.reset(CreateFontW(height_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset_, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              Utf8ToWide(name_).c_str()));
+  }
+  return handle_.get();
+}
+
+// ---- TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), ControlId(nextControlId++) {}
+
+TWinControl::~TWinControl() {
+  DestroyHandle();
+  for (TWinControl* child : children_) child->parent_ = nullptr;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  return static_cast<TWinControl*>(GetPropW(window, kControlProperty));
+}
+
+HWND TWinControl::Handle() {
+  if (!handle_) CreateHandle();
+  return handle_;
+}
+
+HWND TWinControl::ParentHandle() {
+  if (parent_) return parent_->Handle();
+  return nullptr;
+}
+
+TWinControl::CreateParams TWinControl::GetCreateParams() { return {L"TWinControl", true}; }
+
+void TWinControl::CreateHandle() {
+  CreateParams params = GetCreateParams();
+  HWND parentWindow = ParentHandle();
+  bool child = (params.style & WS_CHILD) != 0;
+  if (child && !parentWindow) throw Exception("Control has no parent window");
+  ownClass_ = params.ownClass;
+  const std::wstring& className = params.windowClass;
+  if (ownClass_) RegisterOwnClass(className, OwnClassProc);
+  DWORD style = params.style | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
+  HMENU menuOrId = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId)) : params.menu;
+  HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, left_, top_,
+                                width_, height_, parentWindow, menuOrId, Instance(), this);
+  if (!window) throw Exception("Cannot create a window");
+  if (!ownClass_) {
+    handle_ = window;
+    SetPropW(window, kControlProperty, this);
+  }
+  ApplyFont();
+  HandleCreated();
+  for (TWinControl* control : children_) {
+    if (!control->handle_) control->CreateHandle();
+  }
+  UpdateTabOrder();
+  Realign();
+  RegisterHint();
+}
+
+void TWinControl::DestroyHandle() {
+  for (TWinControl* child : children_) child->DestroyHandle();
+  if (!handle_) return;
+  HWND window = handle_;
+  if (!ownClass_) {
+    RemovePropW(window, kControlProperty);
+    handle_ = nullptr;
+  }
+  DestroyWindow(window);
+  handle_ = nullptr;
+}
+
+LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  TWinControl* control = nullptr;
+  if (message == WM_NCCREATE) {
+    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    control->handle_ = window;
+    SetPropW(window, kControlProperty, control);
+  } else {
+    control = FromHandle(window);
+  }
+  if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  TMessage record{message, wParam, lParam, 0};
+  try {
+    control->WndProc(record);
+  } catch (...) {
+    Application.HandleException();
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropW(window, kControlProperty);
+    control->handle_ = nullptr;
+  }
+  return record.Result;
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+  Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TWinControl::Notified(TMessage&) { return false; }
+
+bool TWinControl::DialogKey(int) { return false; }
+
+void TWinControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_COMMAND: {
+      TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
+      if (control && control != this && control->Notified(Message)) return;
+      break;
+    }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
+      TWinControl* control = FromHandle(header->hwndFrom);
+      if (control && control != this && control->Notified(Message)) return;
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      TWinControl* control = item->CtlType == ODT_MENU ? nullptr : FromHandle(item->hwndItem);
+      if (control && control->Notified(Message)) {
+        Message.Result = TRUE;
+        return;
+      }
+      break;
+    }
+    case WM_CONTEXTMENU: {
+      TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.WParam));
+      if (control && control->PopupMenu) {
+        control->ShowPopupMenu(Message.LParam);
+        return;
+      }
+      break;
+    }
+    case WM_SIZE:
+      Realign();
+      break;
+  }
+  DefaultHandler(Message);
+}
+
+void TWinControl::ShowPopupMenu(LPARAM lParam) {
+  POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (lParam == -1) {  // from the keyboard: at the control's top left corner
+    point = {0, 0};
+    ClientToScreen(handle_, &point);
+  }
+  PopupMenu->Popup(point.x, point.y);
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (!parent_) {
+    DestroyHandle();
+    return;
+  }
+  if (tabOrder_ < 0) tabOrder_ = static_cast<int>(parent_->children_.size());
+  parent_->children_.push_back(this);
+  if (parent_->handle_) {
+    if (handle_) {
+      ::SetParent(handle_, parent_->handle_);
+    } else {
+      CreateHandle();
+    }
+    parent_->UpdateTabOrder();
+    parent_->Realign();
+  }
+}
+
+TCustomForm* TWinControl::ParentForm() {
+  for (TWinControl* control = this; control; control = control->parent_) {
+    if (auto* form = dynamic_cast<TCustomForm*>(control)) return form;
+  }
+  return nullptr;
+}
+
+RECT TWinControl::BoundsRect() const {
+  if (!handle_) return {left_, top_, left_ + width_, top_ + height_};
+  RECT bounds;
+  GetWindowRect(handle_, &bounds);
+  if (HWND parent = GetParent(handle_); parent && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD)) {
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&bounds), 2);
+  }
+  return bounds;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (handle_) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (parent_) parent_->Realign();
+}
+
+int TWinControl::ClientWidth() {
+  if (!handle_) return width_;
+  RECT client;
+  GetClientRect(handle_, &client);
+  return client.right;
+}
+
+int TWinControl::ClientHeight() {
+  if (!handle_) return height_;
+  RECT client;
+  GetClientRect(handle_, &client);
+  return client.bottom;
+}
+
+void TWinControl::SetAlign(TAlign align) {
+  align_ = align;
+  if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetTabOrder(int tabOrder) {
+  tabOrder_ = tabOrder;
+  if (parent_) parent_->UpdateTabOrder();
+}
+
+void TWinControl::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  if (handle_) SetWindowTextW(handle_, Utf8ToWide(caption_).c_str());
+}
+
+void TWinControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (handle_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (handle_) EnableWindow(handle_, enabled);
+}
+
+RECT TWinControl::AlignRect() {
+  RECT client{};
+  if (handle_) GetClientRect(handle_, &client);
+  return client;
+}
+
+void TWinControl::Realign() {
+  if (!handle_) return;
+  RECT area = AlignRect();
+  auto place = [](TWinControl* control, int left, int top, int width, int height) {
+    control->left_ = left;
+    control->top_ = top;
+    control->width_ = width;
+    control->height_ = height;
+    if (control->handle_) {
+      SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  };
+  for (TWinControl* control : children_) {
+    if (control->align_ != alLeft) continue;
+    place(control, area.left, area.top, control->width_, std::max(0L, area.bottom - area.top));
+    area.left += control->width_;
+  }
+  for (TWinControl* control : children_) {
+    if (control->align_ != alClient) continue;
+    place(control, area.left, area.top, std::max(0L, area.right - area.left), std::max(0L, area.bottom - area.top));
+  }
+}
+
+void TWinControl::UpdateTabOrder() {
+  if (!handle_) return;
+  std::vector<TWinControl*> ordered = children_;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+  // Keyboard navigation follows the order of the child windows.
+  HWND previous = HWND_TOP;
+  for (TWinControl* control : ordered) {
+    if (!control->handle_) continue;
+    SetWindowPos(control->handle_, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control->handle_;
+  }
+}
+
+void TWinControl::ApplyFont() {
+  TCustomForm* form = ParentForm();
+  if (handle_ && form) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form->Font.Handle()), FALSE);
+}
+
+void TWinControl::UpdateStyle() {
+  if (!handle_) return;
+  CreateParams params = GetCreateParams();
+  LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+  constexpr LONG_PTR kKept = WS_VISIBLE | WS_DISABLED;
+  SetWindowLongPtrW(handle_, GWL_STYLE, (style & kKept) | (params.style & ~kKept));
+  SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::RegisterHint() {
+  TCustomForm* form = ParentForm();
+  if (!ShowHint || Hint.empty() || !handle_ || !form || form == this) return;
+  std::wstring text = Utf8ToWide(Hint);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = form->Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(handle_);
+  tool.lpszText = text.data();
+  SendMessageW(form->ToolTip(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// ---- TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+  DestroyComponents();
+  DestroyHandle();
+  if (Application.mainForm_ == this) Application.mainForm_ = nullptr;
+}
+
+TWinControl::CreateParams TCustomForm::GetCreateParams() {
+  CreateParams params;
+  params.windowClass = WindowClassName;
+  params.ownClass = true;
+  params.style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                 (BorderStyle == bsDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW);
+  params.exStyle = WS_EX_CONTROLPARENT | (BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME : 0);
+  params.menu = menu_ ? menu_->Handle() : nullptr;
+  return params;
+}
+
+// Owned by the application window: no task-bar button of its own, hidden with it when it is minimized.
+HWND TCustomForm::ParentHandle() { return Application.Handle(); }
+
+HWND TCustomForm::ToolTip() {
+  if (!toolTip_) {
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               Instance(), nullptr);
+    // The form's font shows the Japanese hints whatever the system's tool-tip font is.
+    SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+  }
+  return toolTip_;
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu_) menu_->form_ = nullptr;
+  menu_ = menu;
+  if (menu_) menu_->form_ = this;
+  if (HandleAllocated()) {
+    ::SetMenu(Handle(), menu_ ? menu_->Handle() : nullptr);
+    DrawMenuBar(Handle());
+  }
+}
+
+void TCustomForm::SetClientSize(int width, int height) {
+  CreateParams params = GetCreateParams();
+  RECT bounds{0, 0, width, height};
+  AdjustWindowRectEx(&bounds, params.style, menu_ != nullptr, params.exStyle);
+  SetBounds(Left(), Top(), bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+void TCustomForm::Show(int showCommand) {
+  HWND window = Handle();
+  if (Position == poScreenCenter && !IsWindowVisible(window)) {
+    SetBounds((Screen.Width() - Width()) / 2, (Screen.Height() - Height()) / 2, Width(), Height());
+  }
+  TWinControl::visible_ = true;
+  ShowWindow(window, showCommand);
+  if (showCommand != SW_SHOWNOACTIVATE && showCommand != SW_SHOWNA) SetForegroundWindow(window);
+}
+
+void TCustomForm::Hide() {
+  TWinControl::visible_ = false;
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+}
+
+void TCustomForm::Close() {
+  if (modal_) {
+    ModalResult = mrCancel;
+  } else if (Application.MainForm() == this) {
+    Application.Terminate();
+  } else {
+    Hide();
+  }
+}
+
+int TCustomForm::ShowModal() {
+  HWND window = Handle();
+  HWND previous = GetActiveWindow();
+  std::vector<HWND> disabled;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND other, LPARAM list) -> BOOL {
+        if (IsWindowVisible(other) && IsWindowEnabled(other)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(other);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabled));
+  disabled.erase(std::remove(disabled.begin(), disabled.end(), window), disabled.end());
+  for (HWND other : disabled) EnableWindow(other, FALSE);
+  modal_ = true;
+  ModalResult = mrNone;
+  Show();
+  while (ModalResult == mrNone) {
+    MSG message;
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      if (ModalResult == mrNone) ModalResult = mrCancel;
+      break;
+    }
+    Application.HandleMessage(message);
+  }
+  for (HWND other : disabled) EnableWindow(other, TRUE);
+  Hide();
+  modal_ = false;
+  if (previous && IsWindow(previous)) SetActiveWindow(previous);
+  return ModalResult;
+}
+
+void TCustomForm::AfterConstruction() {
+  Loaded();
+  for (int index = 0; index < ComponentCount(); ++index) Components(index)->Loaded();
+  if (OnCreate) {
+    try {
+      OnCreate(this);
+    } catch (...) {
+      Application.HandleException();
+    }
+  }
+}
+
+void TCustomForm::BroadcastDialogKey(int key) {
+  if (TWinControl* focused = FromHandle(GetFocus()); focused && focused->ParentForm() == this) {
+    if (focused->DialogKey(key)) return;
+  }
+  std::vector<TWinControl*> pending{this};
+  while (!pending.empty()) {
+    TWinControl* control = pending.back();
+    pending.pop_back();
+    if (control != this && control->DialogKey(key)) return;
+    pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
+  }
+}
+
+bool TCustomForm::Command(TMessage& Message) {
+  WORD id = LOWORD(Message.WParam);
+  WORD code = HIWORD(Message.WParam);
+  if (Message.LParam) {
+    TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
+    return control && control != this && control->Notified(Message);
+  }
+  if (code == 0 && menu_) {
+    if (TMenuItem* item = menu_->FindItem(id)) {
+      item->Click();
+      return true;
+    }
+  }
+  // The dialog keys as the keyboard handling of the message loop reports them.
+  if (code == 0 && id == IDCANCEL) {
+    BroadcastDialogKey(VK_ESCAPE);
+    return true;
+  }
+  if (code == 0 && id == IDOK) {
+    BroadcastDialogKey(VK_RETURN);
+    return true;
+  }
+  return false;
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_COMMAND:
+      if (Command(Message)) return;
+      break;
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application.MainForm() == this) {
+        Application.Minimize();
+        return;
+      }
+      break;
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_ACTIVATE:
+      if (LOWORD(Message.WParam) == WA_INACTIVE) {
+        HWND focused = GetFocus();
+        if (focused && IsChild(handle_, focused)) savedFocus_ = focused;
+      } else if (!HIWORD(Message.WParam)) {
+        HWND target = savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)
+                          ? savedFocus_
+                          : GetNextDlgTabItem(handle_, nullptr, FALSE);
+        SetFocus(target ? target : handle_);
+      }
+      return;
+    case WM_SHOWWINDOW:
+      // Hidden and shown with the application window, as an owned pop-up would be.
+      if (Message.LParam == SW_PARENTCLOSING) {
+        ShowWindow(handle_, SW_HIDE);
+        hiddenWithOwner_ = true;
+        return;
+      }
+      if (Message.LParam == SW_PARENTOPENING && hiddenWithOwner_) {
+        hiddenWithOwner_ = false;
+        if (visible_) ShowWindow(handle_, SW_SHOWNA);
+        return;
+      }
+      break;
+  }
+  TWinControl::WndProc(Message);
+}
+
+// ---- TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (handle_) DestroyWindow(handle_);
+}
+
+void TApplication::Initialize() {
+  if (handle_) return;
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterOwnClass(kApplicationClass, WindowProc);
+  handle_ = CreateWindowExW(0, kApplicationClass, Utf8ToWide(title_).c_str(),
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            Screen.Width() / 2, Screen.Height() / 2, 0, 0, nullptr, nullptr, Instance(), nullptr);
+  if (!handle_) throw Exception("Cannot create the application window");
+  HMENU systemMenu = GetSystemMenu(handle_, FALSE);
+  DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
+  DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
+  DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
+}
+
+std::string TApplication::Title() const {
+  if (!handle_) return title_;
+  wchar_t text[256];
+  int length = GetWindowTextW(handle_, text, 256);
+  return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(std::max(length, 0))));
+}
+
+void TApplication::SetTitle(std::string_view title) {
+  title_ = title;
+  if (handle_) SetWindowTextW(handle_, Utf8ToWide(title).c_str());
+}
+
+void TApplication::FormConstructed(TCustomForm* form) {
+  form->AfterConstruction();
+  if (!mainForm_) {
+    form->Handle();
+    mainForm_ = form;
+  }
+}
+
+void TApplication::Run() {
+  terminated_ = false;
+  if (mainForm_) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    int showCommand = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+    ShowWindow(handle_, SW_SHOWNA);
+    if (IsMinimizeCommand(showCommand)) {
+      mainForm_->Show(SW_SHOWNORMAL);
+      Minimize();
+    } else {
+      mainForm_->Show(showCommand == SW_SHOWDEFAULT ? SW_SHOWNORMAL : showCommand);
+    }
+  }
+  MSG message;
+  while (!terminated_) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    HandleMessage(message);
+  }
+  terminated_ = true;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      terminated_ = true;
+      break;
+    }
+    HandleMessage(message);
+  }
+}
+
+void TApplication::HandleMessage(MSG& message) {
+  HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  auto* form = dynamic_cast<TCustomForm*>(TWinControl::FromHandle(root));
+  bool keyboardRules = form != nullptr;
+  // A bare letter stays with the focused control: the dialog handling would take it for a mnemonic and
+  // press the button with that letter.
+  if (message.message == WM_CHAR) keyboardRules = false;
+  // Esc presses the Cancel button only without Shift, Ctrl or Alt.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+      (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)) {
+    keyboardRules = false;
+  }
+  if (keyboardRules && IsDialogMessageW(root, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+void TApplication::ShowWindowNoAnimate(HWND window, int showCommand) {
+  ANIMATIONINFO animation{sizeof(animation), 0};
+  SystemParametersInfoW(SPI_GETANIMATION, sizeof(animation), &animation, 0);
+  bool animated = animation.iMinAnimate != 0;
+  if (animated) {
+    animation.iMinAnimate = 0;
+    SystemParametersInfoW(SPI_SETANIMATION, sizeof(animation), &animation, 0);
+  }
+  ShowWindow(window, showCommand);
+  if (animated) {
+    animation.iMinAnimate = 1;
+    SystemParametersInfoW(SPI_SETANIMATION, sizeof(animation), &animation, 0);
+  }
+}
+
+void TApplication::Minimize() {
+  if (IsIconic(handle_)) return;
+  NormalizeTopMosts();
+  SetActiveWindow(handle_);
+  ShowWindowNoAnimate(handle_, SW_MINIMIZE);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore() {
+  if (!IsIconic(handle_)) return;
+  SetActiveWindow(handle_);
+  ShowWindowNoAnimate(handle_, SW_RESTORE);
+  RestoreTopMosts();
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::NormalizeTopMosts() {
+  if (!topMosts_.empty()) return;
+  struct Search {
+    HWND application;
+    std::vector<HWND>* found;
+  } search{handle_, &topMosts_};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        if (window != search->application && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+            IsWindowVisible(window) && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+          search->found->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  for (HWND window : topMosts_) {
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void TApplication::RestoreTopMosts() {
+  for (HWND window : topMosts_) {
+    if (IsWindow(window)) {
+      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  topMosts_.clear();
+}
+
+void TApplication::ShowException(std::string_view message) {
+  std::wstring text = Utf8ToWide(ErrorBoxText(message));
+  MessageBoxW(handle_, text.c_str(), Utf8ToWide(Title()).c_str(), MB_ICONSTOP | MB_OK);
+}
+
+void TApplication::HandleException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      ShowException(error.what());
+    } catch (...) {
+      ShowException("Unknown error");
+    }
+  } catch (...) {
+    // The error box itself failed (out of memory): there is nothing left to tell the user with.
+  }
+}
+
+void TApplication::DestroyForms() {
+  DestroyComponents();
+  mainForm_ = nullptr;
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (window != Application.handle_) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    return Application.AppWndProc(message, wParam, lParam);
+  } catch (...) {
+    Application.HandleException();
+    return 0;
+  }
+}
+
+LRESULT TApplication::AppWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          Minimize();
+          return 0;
+        case SC_RESTORE:
+          Restore();
+          return 0;
+        case SC_CLOSE:
+          if (mainForm_) mainForm_->Close();
+          return 0;
+      }
+      break;
+    case WM_CLOSE:
+      if (mainForm_) mainForm_->Close();
+      return 0;
+    case WM_SETFOCUS:
+      PostMessageW(handle_, kFocusFormMessage, 0, 0);
+      return 0;
+    case kFocusFormMessage: {
+      if (IsIconic(handle_) || GetFocus() != handle_) return 0;
+      TCustomForm* target = mainForm_;
+      for (int index = 0; index < ComponentCount(); ++index) {
+        auto* form = dynamic_cast<TCustomForm*>(Components(index));
+        if (form && form->Modal()) target = form;
+      }
+      if (target && target->HandleAllocated() && IsWindowVisible(target->Handle()) &&
+          IsWindowEnabled(target->Handle())) {
+        SetActiveWindow(target->Handle());
+      }
+      return 0;
+    }
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+// ---- TScreen
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+}  // namespace zarvik

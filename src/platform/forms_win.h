@@ -1,0 +1,365 @@
+#pragma once
+// The form layer: the part of a form and control library that the program's windows are built on.
+//
+//   TComponent       ownership: a component owns the components created with it as owner and destroys
+//                    them in the reverse order of their creation; the designing state; Loaded(), called
+//                    once the owner's stored description has been built.
+//   TMessage, MakeObjectInstance, FreeObjectInstance
+//                    turn a method into a window procedure, so a component can hook a window
+//                    (SetWindowLongPtrW / CallWindowProcW) and see its messages as message records.
+//   TWinControl      a control with a window: parent, bounds, alignment, tab order, the parent form's
+//                    font, hint, pop-up menu; the window is created on demand.
+//   TCustomForm, TForm
+//                    a top-level window owned by the application window: caption, position, font, main
+//                    menu, Close, ShowModal/ModalResult, and WndProc, its own message handling, which a
+//                    component may call directly to deliver a message past every hook.
+//   TApplication     `Application`: the zero-size application window that bears the title and the
+//                    task-bar button, CreateForm, the main form, Run with the keyboard rules of the forms,
+//                    Minimize, and the error box to which every window procedure hands its exceptions.
+//   TScreen          `Screen`: the size of the screen.
+// Controls are in controls_win.h, menus in menus_win.h, file dialogs in dialogs_win.h.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handles_win.h"
+
+namespace zarvik {
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TComponent : public TObject {
+ public:
+  // A component created under an owner in the designing state is designing too.
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
+
+  bool Designing() const { return designing_; }
+  void SetDesigning(bool designing) { designing_ = designing; }
+
+  // Called on every component of a form once the form's stored description has been built.
+  virtual void Loaded() {}
+
+  // Destroys the owned components, the last created first.
+  void DestroyComponents();
+
+  std::string Name;
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+  bool designing_ = false;
+};
+
+// A window message as a hook or a form's own handling sees it; Result is what the window procedure returns.
+struct TMessage {
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+};
+
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+// A window procedure that hands every message to the method. Exceptions stop there and go to the error box.
+// The procedures come from a fixed pool; when it is exhausted this throws Exception.
+WNDPROC MakeObjectInstance(TWndMethod method);
+// Gives the procedure back to the pool; safe while the procedure is running its method.
+void FreeObjectInstance(WNDPROC instance);
+
+class TFont {
+ public:
+  void SetName(std::string_view name);
+  void SetHeight(int height);
+  void SetCharset(BYTE charset);
+  const std::string& Name() const { return name_; }
+  int Height() const { return height_; }
+  BYTE Charset() const { return charset_; }
+  HFONT Handle();
+
+ private:
+  std::string name_ = "MS Shell Dlg";
+  int height_ = -11;
+  BYTE charset_ = DEFAULT_CHARSET;
+  UniqueFont handle_;
+};
+
+enum TAlign { alNone, alLeft, alClient };
+
+class TCustomForm;
+class TPopupMenu;
+
+class TWinControl : public TComponent {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  // The control's window, created with its parent's on first use.
+  HWND Handle();
+  bool HandleAllocated() const { return handle_ != nullptr; }
+  void DestroyHandle();
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+  TCustomForm* ParentForm();
+
+  // The bounds, in the parent's client coordinates (a form's on the screen), read from the window once
+  // it exists.
+  int Left() const { return BoundsRect().left; }
+  int Top() const { return BoundsRect().top; }
+  int Width() const { return BoundsRect().right - BoundsRect().left; }
+  int Height() const { return BoundsRect().bottom - BoundsRect().top; }
+  RECT BoundsRect() const;
+  void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  // The window's client size (read from the window once it exists).
+  int ClientWidth();
+  int ClientHeight();
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int tabOrder);
+
+  // UTF-8; "&" marks the mnemonic where the control shows one.
+  const std::string& Caption() const { return caption_; }
+  virtual void SetCaption(std::string_view caption);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // The hint is shown as a tool tip when ShowHint is set.
+  std::string Hint;
+  bool ShowHint = false;
+  // Opened by a right-click on the control.
+  TPopupMenu* PopupMenu = nullptr;
+
+  // The message handling of the layer's own window classes (forms, panels): what is not handled here
+  // goes to the default window procedure.
+  virtual void WndProc(TMessage& Message);
+
+  // The control whose window this is, or null.
+  static TWinControl* FromHandle(HWND window);
+
+ protected:
+  struct CreateParams {
+    std::wstring windowClass;
+    bool ownClass = false;  // a class of the layer's own, registered on first use, handled by WndProc
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    HMENU menu = nullptr;  // a top-level window's menu bar; a child's identifier is ControlId
+  };
+  virtual CreateParams GetCreateParams();
+  // Runs once the window exists: the control hands its settings to the window.
+  virtual void HandleCreated() {}
+  // A notification this control sent to its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM); true when handled.
+  virtual bool Notified(TMessage& Message);
+  // The area in which aligned children are laid out, in client coordinates.
+  virtual RECT AlignRect();
+  void DefaultHandler(TMessage& Message);
+  void Realign();
+  void UpdateTabOrder();
+  void ApplyFont();
+  // The parent window; a form's is the application window, its owner.
+  virtual HWND ParentHandle();
+  // Applies changed style bits to an existing window.
+  void UpdateStyle();
+  // A key the form offers its controls when the focused control does not take it (Enter, Esc).
+  virtual bool DialogKey(int key);
+  int ControlId = 0;  // assigned unique at construction; a control may choose a fixed one
+
+ private:
+  friend class TCustomForm;
+  static LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  void CreateHandle();
+  void RegisterHint();
+  void ShowPopupMenu(LPARAM lParam);
+
+  HWND handle_ = nullptr;
+  bool ownClass_ = false;
+  TWinControl* parent_ = nullptr;
+  std::vector<TWinControl*> children_;
+  std::string caption_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = alNone;
+  int tabOrder_ = -1;
+  bool visible_ = true;
+  bool enabled_ = true;
+};
+
+enum TPosition { poDesigned, poScreenCenter };
+enum TFormBorderStyle { bsSizeable, bsDialog };
+
+constexpr int mrNone = 0;
+constexpr int mrOk = IDOK;
+constexpr int mrCancel = IDCANCEL;
+
+class TMainMenu;
+
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  // Destroys the components first, so hooks on the window come off before the window goes.
+  ~TCustomForm() override;
+
+  TFont Font;
+  TPosition Position = poDesigned;
+  TFormBorderStyle BorderStyle = bsSizeable;
+  bool Scaled = true;  // kept for the stored descriptions; the layout is always in pixels
+  TNotifyEvent OnCreate;
+  int ModalResult = mrNone;
+
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  void SetClientSize(int width, int height);
+
+  void Show(int showCommand = SW_SHOWNORMAL);
+  void Hide();
+  // The close operation: a modal form ends its showing with mrCancel, the main form ends the application,
+  // any other form hides.
+  void Close();
+  // Shows the form modally, the application's other windows disabled, until ModalResult is set.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+
+  // Loaded() on the form and then on every component in creation order, then OnCreate; an error in
+  // OnCreate goes to the error box and creation goes on. CreateForm calls it after the constructor.
+  void AfterConstruction();
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  CreateParams GetCreateParams() override;
+  HWND ParentHandle() override;
+  // The name of the form's window class: the form's class name.
+  std::wstring WindowClassName = L"TForm";
+
+ private:
+  friend class TWinControl;
+  friend class TApplication;
+  friend class TMainMenu;
+  bool Command(TMessage& Message);
+  // Offers the key to the focused control, then to every control of the form.
+  void BroadcastDialogKey(int key);
+  HWND ToolTip();
+  TMainMenu* menu_ = nullptr;
+  bool modal_ = false;
+  HWND savedFocus_ = nullptr;
+  HWND toolTip_ = nullptr;
+  bool hiddenWithOwner_ = false;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Registers the window classes and creates the application window; once, before anything else.
+  void Initialize();
+  // The application window.
+  HWND Handle() const { return handle_; }
+
+  // UTF-8, kept as the text of the application window and read back from it.
+  std::string Title() const;
+  void SetTitle(std::string_view title);
+
+  // Sets the reference, constructs the form (its components in stored order), then Loaded and OnCreate;
+  // the first form created becomes the main form.
+  template <class T>
+  void CreateForm(T*& reference);
+  TCustomForm* MainForm() const { return mainForm_; }
+  bool MainFormSet() const { return mainForm_ != nullptr; }
+
+  // Shows the main form in the show state the program was started with and handles messages until the
+  // main form has been closed.
+  void Run();
+  void Terminate();
+  // Handles the messages waiting in the queue.
+  void ProcessMessages();
+  // The keyboard rules of the forms, then the ordinary dispatch.
+  void HandleMessage(MSG& message);
+
+  void Minimize();
+  void Restore();
+  // Takes the thread's top-most windows out of the top-most layer, and puts them back.
+  void NormalizeTopMosts();
+  void RestoreTopMosts();
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
+
+  // The error box: the message (with "." appended where needed) in a stop box owned by the application
+  // window, captioned with the title.
+  void ShowException(std::string_view message);
+  // In a catch block: shows the exception being handled.
+  void HandleException() noexcept;
+
+  // Destroys the forms, the last created first.
+  void DestroyForms();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  LRESULT AppWndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  void FormConstructed(TCustomForm* form);
+  static void ShowWindowNoAnimate(HWND window, int showCommand);
+
+  friend class TCustomForm;
+  HWND handle_ = nullptr;
+  std::string title_;
+  TCustomForm* mainForm_ = nullptr;
+  std::vector<HWND> topMosts_;
+  bool terminated_ = false;
+};
+
+extern TApplication Application;
+
+class TScreen {
+ public:
+  int Width() const;
+  int Height() const;
+};
+
+extern TScreen Screen;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+  // The program-wide reference is set before the form's construction begins, as the form's own
+  // components and handlers may reach the form through it.
+  void* storage = ::operator new(sizeof(T));
+  reference = static_cast<T*>(storage);
+  T* form = nullptr;
+  try {
+    form = new (storage) T(this);
+  } catch (...) {
+    reference = nullptr;
+    ::operator delete(storage);
+    throw;
+  }
+  FormConstructed(form);
+}
+
+}  // namespace zarvik

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace zarvik {
+
+// The program's own texts are UTF-8; the wide window functions take UTF-16.
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+
+// Window titles and class names are bytes in the ANSI code page; shown in Unicode windows they go
+// through the same code page, so they read back unchanged through the "A" functions.
+std::wstring AnsiToWide(std::string_view text);
+
+}  // namespace zarvik
