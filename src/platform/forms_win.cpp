@@ -592,19 +592,6 @@ void TCustomForm::WndProc(TMessage& Message) {
         SetFocus(target ? target : handle_);
       }
       return;
-    case WM_SHOWWINDOW:
-      // Hidden and shown with the application window, as an owned pop-up would be.
-      if (Message.LParam == SW_PARENTCLOSING) {
-        ShowWindow(handle_, SW_HIDE);
-        hiddenWithOwner_ = true;
-        return;
-      }
-      if (Message.LParam == SW_PARENTOPENING && hiddenWithOwner_) {
-        hiddenWithOwner_ = false;
-        if (visible_) ShowWindow(handle_, SW_SHOWNA);
-        return;
-      }
-      break;
   }
   TWinControl::WndProc(Message);
 }
@@ -631,6 +618,11 @@ void TApplication::Initialize() {
   DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
   DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
   DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
+  // Some systems add entries of their own after Close.
+  for (int count = GetMenuItemCount(systemMenu); count > 0 && GetMenuItemID(systemMenu, count - 1) != SC_CLOSE;
+       --count) {
+    DeleteMenu(systemMenu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+  }
 }
 
 std::string TApplication::Title() const {
@@ -822,6 +814,11 @@ LRESULT TApplication::AppWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (mainForm_) mainForm_->Close();
       return 0;
+    case WM_SIZE:
+      // The forms, owned windows, go and come back with the application window.
+      if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(handle_, FALSE);
+      if (wParam == SIZE_RESTORED) ShowOwnedPopups(handle_, TRUE);
+      break;
     case WM_SETFOCUS:
       PostMessageW(handle_, kFocusFormMessage, 0, 0);
       return 0;

@@ -266,7 +266,6 @@ class TCustomForm : public TWinControl {
   bool modal_ = false;
   HWND savedFocus_ = nullptr;
   HWND toolTip_ = nullptr;
-  bool hiddenWithOwner_ = false;
 };
 
 class TForm : public TCustomForm {
