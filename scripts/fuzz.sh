@@ -20,7 +20,9 @@ failed=()
 for target in item_reader_fuzz batch_line_fuzz; do
   corpus=$out/corpus/$target
   mkdir -p "$corpus"
-  cp -n fuzz/corpus/$target/* "$corpus/"
+  for seed in fuzz/corpus/$target/*; do
+    [ -e "$corpus/$(basename "$seed")" ] || cp "$seed" "$corpus/"
+  done
   echo "== $target for ${seconds}s"
   if ! (cd "$out" && "./$target" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
     "corpus/$target" >"$target.log" 2>&1); then
