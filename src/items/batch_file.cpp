@@ -8,8 +8,9 @@ namespace {
 // drops every CR, and a NUL ends the text that the window functions gave.
 bool EndsTheLine(unsigned char byte) { return byte == 0x00 || byte == 0x0D || byte == 0x0A || byte == 0x1A; }
 
-// No double-byte code page of Windows has a trail byte below 0x40; a lead byte before such a byte, or at
-// the end of the text, is half a character that cmd.exe would decode to something else.
+// No double-byte ANSI code page of Windows (932, 936, 949, 950) has a trail byte below 0x40, so none is a
+// quote, a space or one of & < > ( ) %. A lead byte before such a byte, or at the end of the text, is half
+// a character, which cmd.exe would decode to something else and which may hide a line end after it.
 constexpr unsigned char lowestTrailByte = 0x40;
 
 // Outside a quoted region cmd.exe acts on these; a caret before one makes it plain text.
