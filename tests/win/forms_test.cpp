@@ -92,10 +92,21 @@ TEST_F(FormLayer, AnErrorInOnCreateGoesToTheErrorBoxAndCreationGoesOn) {
   std::wstring boxText;
   std::wstring boxCaption;
   Application.SetTitle("Zarvik");
+  DWORD thread = GetCurrentThreadId();
   std::thread answerer([&] {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      HWND box = FindWindowW(L"#32770", nullptr);
-      if (box && GetWindow(box, GW_OWNER) == Application.Handle()) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      HWND box = nullptr;
+      EnumThreadWindows(
+          thread,
+          [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) != L"#32770") return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&box));
+      if (box && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == Application.Handle()) {
         wchar_t text[256] = {};
         GetDlgItemTextW(box, 0xFFFF, text, 256);
         boxText = text;
