@@ -28,7 +28,7 @@ MessageBoxView WaitForMessageBox(DWORD processId, milliseconds timeout) {
   HWND box = WaitForWindow(
       [&] { return FindDialogOf(processId, [](HWND dialog) { return GetDlgItem(dialog, kMessageBoxText) != nullptr; }); },
       "a message box", timeout);
-  return {box, WindowTextUtf8(box), WindowTextUtf8(GetDlgItem(box, kMessageBoxText))};
+  return {box, WindowTextUtf8(box), ControlTextUtf8(GetDlgItem(box, kMessageBoxText))};
 }
 
 void PressDialogButton(HWND dialog, int id) {
@@ -56,7 +56,7 @@ HWND FileDialog::FileNameEdit() const {
   return edit != nullptr ? edit : combo;
 }
 
-std::string FileDialog::FileName() const { return WindowTextBytes(FileNameEdit()); }
+std::string FileDialog::FileName() const { return ControlTextBytes(FileNameEdit()); }
 
 void FileDialog::SetFileName(std::string_view path) const {
   std::string text(path);

@@ -81,6 +81,10 @@ class RemoteBuffer {
 
 std::string WindowTextBytes(HWND window);  // GetWindowTextA: ANSI bytes, as the program reads titles
 std::string WindowTextUtf8(HWND window);   // GetWindowTextW, as UTF-8
+// A control's text asked of the control itself (WM_GETTEXT): an edit keeps its text to itself, and the
+// window functions above read only the text the system holds for a window.
+std::string ControlTextBytes(HWND control);
+std::string ControlTextUtf8(HWND control);
 std::string ClassNameBytes(HWND window);
 DWORD WindowProcessId(HWND window);
 std::vector<HWND> TopLevelWindows();  // in the enumeration order
@@ -118,7 +122,9 @@ HWND OpenMenuOf(DWORD processId);
 void WaitForMenu(DWORD processId);
 // Alt+menuKey on the window, then the item's mnemonic.
 void ChooseMenuItem(HWND window, char menuKey, char itemKey);
-// Alt+Space on the window: its system menu opens; the caller presses the item's mnemonic.
+// Alt+Space on the window: its system menu opens; the caller presses the item's mnemonic. Esc closes a
+// menu opened from the keyboard but leaves the window in menu mode, where letters still go to the menu
+// bar: a second Esc leaves it.
 void OpenSystemMenu(HWND window);
 
 struct ListRow {

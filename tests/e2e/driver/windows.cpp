@@ -17,6 +17,18 @@ std::string WindowTextUtf8(HWND window) {
   return Utf8(std::wstring_view(text, length > 0 ? length : 0));
 }
 
+std::string ControlTextBytes(HWND control) {
+  std::string text(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) + 1, '\0');
+  text.resize(SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  return text;
+}
+
+std::string ControlTextUtf8(HWND control) {
+  std::wstring text(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+  text.resize(SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  return Utf8(text);
+}
+
 std::string ClassNameBytes(HWND window) {
   char name[256];
   int length = GetClassNameA(window, name, sizeof name);
