@@ -1,23 +1,22 @@
 #include <windows.h>
 
-static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+#include "platform/command_line_win.h"
+#include "platform/forms_win.h"
+#include "ui/main_window_win.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = L"TPlovent1";
-  RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(L"TPlovent1", L"Zarvik Ver 1.04", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 590, 330,
-                              nullptr, nullptr, instance, nullptr);
-  ShowWindow(window, show);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+using namespace zarvik;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  CommandLineArguments = SplitCommandLine(GetCommandLineW());
+  try {
+    Application.Initialize();
+    Application.SetTitle("Zarvik");
+    Application.CreateForm(Plovent1);
+    Application.Run();
+  } catch (...) {
+    Application.HandleException();
+    return 1;
+  }
+  Application.DestroyForms();
   return 0;
 }

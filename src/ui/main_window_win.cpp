@@ -1,0 +1,216 @@
+#include "ui/main_window_win.h"
+
+#include <cstdint>
+
+#include "items/win_class.h"
+#include "winlist/listing.h"
+#include "winlist/window_record.h"
+
+namespace zarvik {
+
+TPlovent1* Plovent1 = nullptr;
+std::vector<std::string> CommandLineArguments;
+FileSystem* ProgramFiles = nullptr;
+
+namespace {
+
+HWND WindowOfHandle(std::uint32_t handle) {
+  // Window handles carry 32 significant bits; a 64-bit handle is their sign extension.
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
+}
+
+}  // namespace
+
+// The stored description: the components in their stored order with their stored properties.
+TPlovent1::TPlovent1(TComponent* AOwner) : TForm(AOwner) {
+  WindowClassName = L"TPlovent1";
+  SetCaption("Zarvik");
+  SetBounds(221, 114, 590, 330);
+  Position = poScreenCenter;
+  Scaled = false;
+  Font.SetName("ＭＳ Ｐゴシック");
+  Font.SetHeight(-15);
+  Font.SetCharset(SHIFTJIS_CHARSET);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+
+  Panel1 = new TPanel(this);
+  Panel1->SetParent(this);
+  Panel1->SetAlign(alClient);
+  Panel1->BevelOuter = bvNone;
+  Panel1->SetTabOrder(1);
+
+  ListView1 = new TListView(this);
+  ListView1->SetParent(Panel1);
+  ListView1->SetAlign(alClient);
+  ListView1->ViewStyle = vsReport;
+  ListView1->SetReadOnly(true);
+  ListView1->SetHideSelection(false);
+  ListView1->SetMultiSelect(true);
+  ListView1->SetRowSelect(true);
+  ListView1->SetTabOrder(0);
+  for (auto [caption, width] : {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}}) {
+    TListColumn* column = ListView1->Columns.Add();
+    column->SetCaption(caption);
+    column->SetWidth(width);
+  }
+  ListView1->OnColumnClick = [this](TObject* Sender, TListColumn* Column) { ListView1ColumnClick(Sender, Column); };
+  ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
+    ListView1Compare(Sender, Item1, Item2, Data, Compare);
+  };
+
+  Panel2 = new TPanel(this);
+  Panel2->SetParent(this);
+  Panel2->SetAlign(alLeft);
+  Panel2->SetWidth(97);
+  Panel2->BevelInner = bvLowered;
+  Panel2->BevelOuter = bvNone;
+  Panel2->SetTabOrder(0);
+
+  auto button = [this](std::string_view caption, int top, int tabOrder, std::string hint,
+                       void (TPlovent1::*handler)(TObject*)) {
+    auto* created = new TBitBtn(this);
+    created->SetParent(Panel2);
+    created->SetBounds(8, top, 75, 25);
+    created->SetCaption(caption);
+    created->SetTabOrder(tabOrder);
+    created->Hint = std::move(hint);
+    created->ShowHint = true;
+    created->OnClick = [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+    return created;
+  };
+  HideBtn = button("&Hide", 36, 0, "ウィンドウを非表示にする", &TPlovent1::HideBtnClick);
+  ShowBtn = button("&Show", 76, 1, "ウィンドウを表示する", &TPlovent1::ShowBtnClick);
+  CloseBtn = button("&Close", 240, 3, "閉じる", &TPlovent1::CloseBtnClick);
+  CloseBtn->SetKind(bkCancel);
+  RefreshBtn = button("&Refresh", 156, 2, "Windowリストの再表示", &TPlovent1::RefreshBtnClick);
+
+  // AnimateForm1 is created here, before the menus and SystemMenu1.
+
+  auto item = [this](TMenuItem* parent, std::string_view caption, void (TPlovent1::*handler)(TObject*)) {
+    auto* created = new TMenuItem(this);
+    created->SetCaption(caption);
+    if (handler) created->OnClick = [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+    parent->Add(created);
+    return created;
+  };
+
+  PopupMenu1 = new TPopupMenu(this);
+  OpenItemFile = item(PopupMenu1->Items(), "&Open Item", &TPlovent1::OpenItemFileClick);
+  SaveItem1 = item(PopupMenu1->Items(), "&Save Item", &TPlovent1::SaveItem1Click);
+  ItemReset1 = item(PopupMenu1->Items(), "Item &Reset", &TPlovent1::ItemReset1Click);
+  N2 = item(PopupMenu1->Items(), "-", nullptr);
+  MakeBatchcommand1 = item(PopupMenu1->Items(), "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
+  ListView1->PopupMenu = PopupMenu1;
+
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->Filter = "All Files(*.*)|*.*";
+  SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly;
+
+  // SystemMenu1 is created here, with its items N1 ("-") and About1 ("&About", About1Click).
+
+  OpenDialog1 = new TOpenDialog(this);
+
+  MainMenu1 = new TMainMenu(this);
+  File1 = item(MainMenu1->Items(), "&File", nullptr);
+  OpenItemFile1 = item(File1, "&Open Item", &TPlovent1::OpenItemFileClick);
+  SaveItem2 = item(File1, "&Save Item", &TPlovent1::SaveItem1Click);
+  N3 = item(File1, "-", nullptr);
+  MakeBatchcommand2 = item(File1, "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
+  N5 = item(File1, "-", nullptr);
+  N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
+  Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
+  ItemReset2 = item(Edit1, "Item &Reset", &TPlovent1::ItemReset1Click);
+  Help1 = item(MainMenu1->Items(), "&Help", nullptr);
+  Contents1 = item(Help1, "&Contents", nullptr);
+  Contents1->SetEnabled(false);
+  SearchforHelpOn1 = item(Help1, "&Search for Help On...", nullptr);
+  SearchforHelpOn1->SetEnabled(false);
+  HowtoUseHelp1 = item(Help1, "&How to Use Help", nullptr);
+  HowtoUseHelp1->SetEnabled(false);
+  About2 = item(Help1, "&About...", &TPlovent1::About1Click);
+  SetMenu(MainMenu1);
+}
+
+void TPlovent1::CloseBtnClick(TObject*) { Close(); }
+
+void TPlovent1::FormCreate(TObject*) {
+  if (!CommandLineArguments.empty()) WinClass::LoadItemList(CommandLineArguments.front(), *ProgramFiles);
+  Application.SetTitle("Zarvik Ver 1.04");
+  SetCaption(Application.Title());
+  orders_ = SortStates{};
+  ListWindows(0);
+}
+
+void TPlovent1::RefreshBtnClick(TObject*) {
+  ListWindows(0);
+  orders_ = SortStates{};
+}
+
+void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
+
+void TPlovent1::ListWindows(int restrictFlag) {
+  ListView1->Items.BeginUpdate();
+  ListView1->Items.Clear();
+  EnumWindows(EnumWindowsProc, restrictFlag);
+  ListView1->Items.EndUpdate();
+}
+
+void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
+
+void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
+
+void TPlovent1::ShowSelectedWindows(bool Hide) {
+  int count = ListView1->SelCount();
+  if (count <= 0) return;
+  TListItem* item = ListView1->Selected();
+  for (int done = 0; done < count && item; ++done) {
+    if (item->SubItems.size() > 1) {
+      if (auto handle = ParseHandleText(item->SubItems[1])) {
+        // Asynchronous, so that a window whose thread hangs cannot hang this one; a window that no
+        // longer exists makes the call fail quietly.
+        ShowWindowAsync(WindowOfHandle(*handle), Hide ? SW_HIDE : SW_SHOWNA);
+      }
+    }
+    item = ListView1->GetNextItem(item, sdBelow, isSelected);
+  }
+}
+
+void TPlovent1::About1Click(TObject*) {}
+
+void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
+  int index = Column->Index();
+  std::uint8_t& state = SortStateForColumn(orders_, index);
+  state = NextSortState(state);
+  ListView1->CustomSort(nullptr, index - 1);
+}
+
+void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
+  int factor = SortFactor(Data, orders_);
+  auto key = [Data](const TListItem* item) -> const std::string& {
+    return Data < 0 ? item->Caption : item->SubItems.at(static_cast<std::size_t>(Data));
+  };
+  Compare = factor * lstrcmpA(key(Item1).c_str(), key(Item2).c_str());
+}
+
+BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag) {
+  try {
+    char title[256] = {};
+    GetWindowTextA(window, title, 256);
+    char className[256] = {};
+    GetClassNameA(window, className, 256);
+    char applicationTitle[256] = {};
+    GetWindowTextA(Application.Handle(), applicationTitle, 256);
+    ListingContext context{applicationTitle, static_cast<int>(CommandLineArguments.size()),
+                           static_cast<int>(restrictFlag)};
+    if (ListingAdmits(context, title, className, WinClass::ItemListContains)) {
+      TListItem* item = Plovent1->ListView1->Items.Add();
+      item->Caption = title;
+      item->SubItems = {className, HandleText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)))};
+    }
+  } catch (...) {
+    Application.HandleException();
+  }
+  return TRUE;
+}
+
+}  // namespace zarvik

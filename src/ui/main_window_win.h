@@ -1,0 +1,93 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/controls_win.h"
+#include "platform/dialogs_win.h"
+#include "platform/file_system.h"
+#include "platform/forms_win.h"
+#include "platform/menus_win.h"
+#include "ui/sort_rules.h"
+
+namespace zarvik {
+
+// The main window: the button panel on the left, the window list on the right, the menus, and the
+// handlers of every command.
+class TPlovent1 : public TForm {
+ public:
+  explicit TPlovent1(TComponent* AOwner);
+
+  TPanel* Panel1 = nullptr;
+  TListView* ListView1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TBitBtn* HideBtn = nullptr;
+  TBitBtn* ShowBtn = nullptr;
+  TBitBtn* CloseBtn = nullptr;
+  TBitBtn* RefreshBtn = nullptr;
+  // AnimateForm1, the minimize animation component, has its place here.
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* SaveItem1 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  // SystemMenu1, the system menu component, has its place here; About1 and N1 are its items.
+  TMenuItem* About1 = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* MakeBatchcommand1 = nullptr;
+  TMenuItem* OpenItemFile = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TMenuItem* ItemReset1 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* File1 = nullptr;
+  TMenuItem* OpenItemFile1 = nullptr;
+  TMenuItem* SaveItem2 = nullptr;
+  TMenuItem* ItemReset2 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* MakeBatchcommand2 = nullptr;
+  TMenuItem* N4 = nullptr;
+  TMenuItem* N5 = nullptr;
+  TMenuItem* Edit1 = nullptr;
+  TMenuItem* Help1 = nullptr;
+  TMenuItem* About2 = nullptr;
+  TMenuItem* HowtoUseHelp1 = nullptr;
+  TMenuItem* SearchforHelpOn1 = nullptr;
+  TMenuItem* Contents1 = nullptr;
+
+  void CloseBtnClick(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void RefreshBtnClick(TObject* Sender);
+  void HideBtnClick(TObject* Sender);
+  void ShowBtnClick(TObject* Sender);
+  void SaveItem1Click(TObject* Sender);
+  void About1Click(TObject* Sender);
+  void MakeBatchcommand1Click(TObject* Sender);
+  void OpenItemFileClick(TObject* Sender);
+  void ItemReset1Click(TObject* Sender);
+  void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
+  void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
+
+  // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
+  void ShowSelectedWindows(bool Hide);
+
+  std::uint8_t TitleOrder() const { return orders_.titleOrder; }
+  std::uint8_t ClassOrder() const { return orders_.classOrder; }
+  std::uint8_t HandleOrder() const { return orders_.handleOrder; }
+
+ private:
+  // Empties the list and lists again with the restrict flag.
+  void ListWindows(int restrictFlag);
+  SortStates orders_;
+};
+
+extern TPlovent1* Plovent1;
+
+// The command-line arguments after the program's name, UTF-8; set at start-up.
+extern std::vector<std::string> CommandLineArguments;
+// The files the program reads and writes; set at start-up.
+extern FileSystem* ProgramFiles;
+
+// The listing callback: lParam is the restrict flag; the record goes into Plovent1's list.
+BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag);
+
+}  // namespace zarvik
