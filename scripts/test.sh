@@ -12,8 +12,11 @@ ctest --preset native
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 wine_prefix=$PWD/build/win64/wineprefix
-trap stop_display EXIT
+trap 'scripts/full-disk.sh "$wine_prefix" --remove; stop_display' EXIT
 start_display
+scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
+ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
+export ZARVIK_FULL_DISK
 ctest --preset win64
 
 # The i686 build. Its suites run only where 32-bit Wine (wine32:i386) is installed: installing it makes

@@ -1,0 +1,284 @@
+#include "platform/file_system_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace {
+
+using zarvik::EInOutError;
+using zarvik::Win32FileSystem;
+
+std::string Utf8(const std::wstring& wide) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  CloseHandle(file);
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<cannot open: " + std::to_string(GetLastError()) + ">";
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Removes a folder's files (read-only ones too) and then the folder.
+void RemoveFolder(const std::string& folder) {
+  for (const std::string& name : FolderEntries(folder)) {
+    std::wstring path = Wide(folder + "\\" + name);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(path.c_str())) RemoveFolder(Utf8(path));
+  }
+  RemoveDirectoryW(Wide(folder).c_str());
+}
+
+// A handle that lets nobody else open the file, as an editor or a backup tool may hold it.
+class ExclusiveHold {
+ public:
+  explicit ExclusiveHold(const std::string& path)
+      : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ExclusiveHold(const ExclusiveHold&) = delete;
+  ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+  ~ExclusiveHold() {
+    if (Held()) CloseHandle(handle_);
+  }
+  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+int ErrorNumberOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const EInOutError& error) {
+    return error.ErrorCode();
+  }
+  return 0;
+}
+
+std::string ReadAll(zarvik::FileReader& reader, std::size_t chunk) {
+  std::string bytes(chunk, '\0');
+  std::string all;
+  while (std::size_t read = reader.Read(bytes.data(), chunk)) all.append(bytes, 0, read);
+  return all;
+}
+
+// Each test works in a folder of its own under the user's temporary folder, with a Japanese name so
+// that the paths' way from UTF-8 to the wide functions is exercised everywhere.
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = Utf8(temp) + "zarvik 項目 " + info->name() + "-" + std::to_string(GetCurrentProcessId());
+    RemoveFolder(folder_);
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder_).c_str(), nullptr)) << folder_;
+  }
+  void TearDown() override { RemoveFolder(folder_); }
+
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+
+  Win32FileSystem files_;
+  std::string folder_;
+};
+
+TEST_F(FileSystemTest, IsRegularFileOnlyForExistingFiles) {
+  WriteBytes(Path("ウィンドウ.itm"), "x");
+  struct Case {
+    std::string path;
+    bool expected;
+  } cases[] = {
+      {Path("ウィンドウ.itm"), true},
+      {Path("missing.itm"), false},
+      {folder_, false},
+      {Path("missing\\x.itm"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_.IsRegularFile(c.path), c.expected) << c.path;
+}
+
+TEST_F(FileSystemTest, ReadsTheBytesInAnyChunkSize) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i * 7);
+  WriteBytes(Path("data.itm"), bytes);
+  for (std::size_t chunk : {1u, 3u, 4096u, 100000u}) {
+    auto reader = files_.OpenForReading(Path("data.itm"));
+    EXPECT_EQ(ReadAll(*reader, chunk), bytes) << "chunk " << chunk;
+    reader->Close();
+  }
+}
+
+TEST_F(FileSystemTest, ReadsWhileAnotherReaderHoldsTheFile) {
+  WriteBytes(Path("shared.itm"), "Notepad,memo\r\n");
+  HANDLE other = CreateFileW(Wide(Path("shared.itm")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  auto reader = files_.OpenForReading(Path("shared.itm"));
+  EXPECT_EQ(ReadAll(*reader, 64), "Notepad,memo\r\n");
+  reader->Close();
+  CloseHandle(other);
+}
+
+TEST_F(FileSystemTest, OpenFailuresCarryTheSystemErrorNumber) {
+  WriteBytes(Path("held.itm"), "x");
+  ExclusiveHold hold(Path("held.itm"));
+  ASSERT_TRUE(hold.Held());
+  struct Case {
+    const char* what;
+    std::string path;
+    int expected;
+  } cases[] = {
+      {"missing file", Path("missing.itm"), ERROR_FILE_NOT_FOUND},
+      {"missing folder", Path("missing\\x.itm"), ERROR_PATH_NOT_FOUND},
+      {"a folder", folder_, ERROR_ACCESS_DENIED},
+      {"held exclusively", Path("held.itm"), ERROR_SHARING_VIOLATION},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorNumberOf([&] { files_.OpenForReading(c.path); }), c.expected) << c.what;
+}
+
+TEST_F(FileSystemTest, SaveCreatesOrReplacesTheFileAndLeavesNothingElse) {
+  struct Case {
+    const char* what;
+    std::string before;  // empty: no file yet
+    std::string contents;
+  } cases[] = {
+      {"new file", "", "Notepad,memo\r\n"},
+      {"longer file replaced by a shorter one", std::string(5000, 'o'), "CabinetWClass,\x83\x65\x83\x58\x83\x67\r\n"},
+      {"emptied", "Notepad,memo\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = Path("保存.itm");
+    DeleteFileW(Wide(target).c_str());
+    if (!c.before.empty()) WriteBytes(target, c.before);
+    files_.SaveFile(target, c.contents);
+    EXPECT_EQ(ReadBytes(target), c.contents);
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"保存.itm"});
+  }
+}
+
+TEST_F(FileSystemTest, HiddenFileStaysHiddenAfterSave) {
+  const std::string target = Path("hidden.itm");
+  WriteBytes(target, "old");
+  SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  files_.SaveFile(target, "new");
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_TRUE(GetFileAttributesW(Wide(target).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(FileSystemTest, FailedSaveKeepsTheOldFileExactly) {
+  const std::string old = "Notepad,memo\r\nCabinetWClass,x\r\n";
+  WriteBytes(Path("readonly.itm"), old);
+  SetFileAttributesW(Wide(Path("readonly.itm")).c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryW(Wide(Path("folder.itm")).c_str(), nullptr);
+  const std::vector<std::string> entries = FolderEntries(folder_);
+
+  struct Case {
+    const char* what;
+    std::string target;
+    int expected;
+    bool hasOldBytes;
+  } cases[] = {
+      {"read-only target", Path("readonly.itm"), ERROR_ACCESS_DENIED, true},
+      {"target is a folder", Path("folder.itm"), ERROR_ACCESS_DENIED, false},
+      {"missing folder", Path("missing\\x.itm"), ERROR_PATH_NOT_FOUND, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(c.target, "replacement\r\n"); }), c.expected);
+    if (c.hasOldBytes) {
+      EXPECT_EQ(ReadBytes(c.target), old);
+    }
+    EXPECT_EQ(FolderEntries(folder_), entries);
+  }
+}
+
+TEST_F(FileSystemTest, FailedSaveOfAHeldFileKeepsItsBytes) {
+  const std::string old = "Notepad,memo\r\n";
+  WriteBytes(Path("held.itm"), old);
+  {
+    ExclusiveHold hold(Path("held.itm"));
+    ASSERT_TRUE(hold.Held());
+    EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(Path("held.itm"), "replacement\r\n"); }), ERROR_SHARING_VIOLATION);
+  }
+  EXPECT_EQ(ReadBytes(Path("held.itm")), old);
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"held.itm"});
+}
+
+// Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
+// ZARVIK_FULL_DISK.
+TEST(FullDiskTest, SaveOnAFullDiskReportsItAndKeepsTheOldFile) {
+  const char* root = std::getenv("ZARVIK_FULL_DISK");
+  if (!root || !*root) {
+    GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
+  }
+  const std::string folder = std::string(root) + "zarvik-" + std::to_string(GetCurrentProcessId());
+  RemoveFolder(folder);
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder;
+  const std::string target = folder + "\\list.itm";
+  const std::string old = "Notepad,memo\r\n";
+  WriteBytes(target, old);
+
+  // Fill what is left of the disk.
+  HANDLE filler = CreateFileW(Wide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(filler, INVALID_HANDLE_VALUE);
+  const std::string block(4096, 'f');
+  DWORD written = 0;
+  while (WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
+  }
+  CloseHandle(filler);
+
+  Win32FileSystem files;
+  EXPECT_EQ(ErrorNumberOf([&] { files.SaveFile(target, std::string(20000, 'n')); }), ERROR_DISK_FULL);
+  EXPECT_EQ(ReadBytes(target), old);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"filler", "list.itm"}));
+  RemoveFolder(folder);
+}
+
+}  // namespace
