@@ -12,11 +12,15 @@ ctest --preset native
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 wine_prefix=$PWD/build/win64/wineprefix
+# The prefix is made before the tests start, with a tiny full disk mapped into it when one can be made.
+prepare_wine_prefix() {
+  scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
+  ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
+  export ZARVIK_FULL_DISK
+}
 trap 'scripts/full-disk.sh "$wine_prefix" --remove; stop_display' EXIT
 start_display
-scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
-ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
-export ZARVIK_FULL_DISK
+prepare_wine_prefix
 ctest --preset win64
 
 # The i686 build. Its suites run only where 32-bit Wine (wine32:i386) is installed: installing it makes
@@ -24,8 +28,10 @@ ctest --preset win64
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
 if [ -x /usr/lib/wine/wine ]; then
+  scripts/full-disk.sh "$wine_prefix" --remove
   WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
   wine_prefix=$PWD/build/win32/wineprefix
+  prepare_wine_prefix
   ctest --preset win32
 else
   echo "test.sh: wine32:i386 is not installed; the i686 build was built but not run"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/text_win.h"
 
 namespace zarvik {
 namespace {
@@ -35,14 +36,6 @@ class FileHandle {
 };
 
 [[noreturn]] void ThrowLastError() { throw EInOutError(static_cast<int>(GetLastError())); }
-
-std::wstring WidePath(const std::string& path) {
-  if (path.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-  return wide;
-}
 
 // The folder part of a path, with its trailing separator ("" for a bare name).
 std::wstring FolderOf(const std::wstring& path) {
@@ -126,12 +119,12 @@ void RefuseUnwritable(const std::wstring& target, DWORD attributes) {
 }  // namespace
 
 bool Win32FileSystem::IsRegularFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& path) {
-  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowLastError();
   return std::make_unique<Win32FileReader>(file);
@@ -141,7 +134,7 @@ std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& p
 // write fails half-way. The bytes go to a new file beside it instead, which replaces the target only
 // once all of them are on the disk; until then the old file stays whole.
 void Win32FileSystem::SaveFile(const std::string& path, std::string_view contents) {
-  const std::wstring target = WidePath(path);
+  const std::wstring target = Utf8ToWide(path);
   DWORD existing = GetFileAttributesW(target.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES) RefuseUnwritable(target, existing);
   // A hidden or system file stays so after the replace.

@@ -10,28 +10,17 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/text_win.h"
 
 namespace {
 
 using zarvik::EInOutError;
+using zarvik::Utf8ToWide;
+using zarvik::WideToUtf8;
 using zarvik::Win32FileSystem;
 
-std::string Utf8(const std::wstring& wide) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -39,7 +28,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<cannot open: " + std::to_string(GetLastError()) + ">";
   std::string bytes;
@@ -53,11 +42,11 @@ std::string ReadBytes(const std::string& path) {
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW(Utf8ToWide(folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(Utf8(name));
+    if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   std::sort(names.begin(), names.end());
@@ -67,18 +56,18 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 // Removes a folder's files (read-only ones too) and then the folder.
 void RemoveFolder(const std::string& folder) {
   for (const std::string& name : FolderEntries(folder)) {
-    std::wstring path = Wide(folder + "\\" + name);
+    std::wstring path = Utf8ToWide(folder + "\\" + name);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(path.c_str())) RemoveFolder(Utf8(path));
+    if (!DeleteFileW(path.c_str())) RemoveFolder(WideToUtf8(path));
   }
-  RemoveDirectoryW(Wide(folder).c_str());
+  RemoveDirectoryW(Utf8ToWide(folder).c_str());
 }
 
 // A handle that lets nobody else open the file, as an editor or a backup tool may hold it.
 class ExclusiveHold {
  public:
   explicit ExclusiveHold(const std::string& path)
-      : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+      : handle_(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ExclusiveHold(const ExclusiveHold&) = delete;
   ExclusiveHold& operator=(const ExclusiveHold&) = delete;
@@ -115,9 +104,9 @@ class FileSystemTest : public ::testing::Test {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = Utf8(temp) + "zarvik 項目 " + info->name() + "-" + std::to_string(GetCurrentProcessId());
+    folder_ = WideToUtf8(temp) + "zarvik 項目 " + info->name() + "-" + std::to_string(GetCurrentProcessId());
     RemoveFolder(folder_);
-    ASSERT_TRUE(CreateDirectoryW(Wide(folder_).c_str(), nullptr)) << folder_;
+    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder_).c_str(), nullptr)) << folder_;
   }
   void TearDown() override { RemoveFolder(folder_); }
 
@@ -154,7 +143,7 @@ TEST_F(FileSystemTest, ReadsTheBytesInAnyChunkSize) {
 
 TEST_F(FileSystemTest, ReadsWhileAnotherReaderHoldsTheFile) {
   WriteBytes(Path("shared.itm"), "Notepad,memo\r\n");
-  HANDLE other = CreateFileW(Wide(Path("shared.itm")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE other = CreateFileW(Utf8ToWide(Path("shared.itm")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   auto reader = files_.OpenForReading(Path("shared.itm"));
@@ -194,7 +183,7 @@ TEST_F(FileSystemTest, SaveCreatesOrReplacesTheFileAndLeavesNothingElse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string target = Path("保存.itm");
-    DeleteFileW(Wide(target).c_str());
+    DeleteFileW(Utf8ToWide(target).c_str());
     if (!c.before.empty()) WriteBytes(target, c.before);
     files_.SaveFile(target, c.contents);
     EXPECT_EQ(ReadBytes(target), c.contents);
@@ -205,17 +194,17 @@ TEST_F(FileSystemTest, SaveCreatesOrReplacesTheFileAndLeavesNothingElse) {
 TEST_F(FileSystemTest, HiddenFileStaysHiddenAfterSave) {
   const std::string target = Path("hidden.itm");
   WriteBytes(target, "old");
-  SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(Utf8ToWide(target).c_str(), FILE_ATTRIBUTE_HIDDEN);
   files_.SaveFile(target, "new");
   EXPECT_EQ(ReadBytes(target), "new");
-  EXPECT_TRUE(GetFileAttributesW(Wide(target).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_TRUE(GetFileAttributesW(Utf8ToWide(target).c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
 TEST_F(FileSystemTest, FailedSaveKeepsTheOldFileExactly) {
   const std::string old = "Notepad,memo\r\nCabinetWClass,x\r\n";
   WriteBytes(Path("readonly.itm"), old);
-  SetFileAttributesW(Wide(Path("readonly.itm")).c_str(), FILE_ATTRIBUTE_READONLY);
-  CreateDirectoryW(Wide(Path("folder.itm")).c_str(), nullptr);
+  SetFileAttributesW(Utf8ToWide(Path("readonly.itm")).c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryW(Utf8ToWide(Path("folder.itm")).c_str(), nullptr);
   const std::vector<std::string> entries = FolderEntries(folder_);
 
   struct Case {
@@ -259,13 +248,13 @@ TEST(FullDiskTest, SaveOnAFullDiskReportsItAndKeepsTheOldFile) {
   }
   const std::string folder = std::string(root) + "zarvik-" + std::to_string(GetCurrentProcessId());
   RemoveFolder(folder);
-  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder;
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr)) << folder;
   const std::string target = folder + "\\list.itm";
   const std::string old = "Notepad,memo\r\n";
   WriteBytes(target, old);
 
   // Fill what is left of the disk.
-  HANDLE filler = CreateFileW(Wide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE filler = CreateFileW(Utf8ToWide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(filler, INVALID_HANDLE_VALUE);
   const std::string block(4096, 'f');
