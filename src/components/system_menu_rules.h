@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace zarvik {
+#include "platform/menu_break.h"
 
-enum class TMenuBreak { mbNone, mbBreak, mbBarBreak };
+namespace zarvik {
 
 // The properties of a menu item that its system-menu entry is built from.
 struct MenuItemProperties {

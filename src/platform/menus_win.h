@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "platform/forms_win.h"
+#include "platform/menu_break.h"
 
 namespace zarvik {
-
-enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
 
 class TMenu;
 

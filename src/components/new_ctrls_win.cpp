@@ -1,0 +1,123 @@
+#include "components/new_ctrls_win.h"
+
+#include <climits>
+#include <string>
+
+#include "components/window_hook_win.h"
+#include "platform/text_win.h"
+
+namespace zarvik {
+namespace {
+
+MenuItemProperties PropertiesOf(const TMenuItem& item) {
+  MenuItemProperties properties;
+  properties.caption = item.Caption();
+  properties.radioItem = item.RadioItem();
+  properties.menuBreak = item.Break();
+  properties.checked = item.Checked();
+  properties.enabled = item.Enabled();
+  properties.isDefault = item.Default();
+  properties.command = static_cast<std::uint16_t>(item.Command());
+  properties.hasSubItems = item.Count() > 0;
+  return properties;
+}
+
+// Captions are UTF-8 in the form layer; the A form of the menu functions takes the ANSI code page.
+std::string AnsiText(const std::string& utf8) {
+  std::wstring wide = Utf8ToWide(utf8);
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
+  return ansi;
+}
+
+}  // namespace
+
+TSystemMenu::TSystemMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
+  auto* form = dynamic_cast<TCustomForm*>(AOwner);
+  if (!form) throw ESystemMenuError("Owner must be a form");
+  if (Designing()) return;
+  try {
+    FormHandle = form->Handle();
+    FormHookInstance = MakeObjectInstance([this](TMessage& Message) { FormHookProc(Message); });
+    OldFormProc = CurrentWindowProc(FormHandle);
+    SetWindowProc(FormHandle, FormHookInstance);
+    // Once a main form is set the owner is a later form: the application window belongs to the first.
+    if (Application.MainFormSet()) return;
+    AppHandle = Application.Handle();
+    AppHookInstance = MakeObjectInstance([this](TMessage& Message) { AppHookProc(Message); });
+    OldAppProc = CurrentWindowProc(AppHandle);
+    SetWindowProc(AppHandle, AppHookInstance);
+  } catch (...) {
+    Unhook();
+    throw;
+  }
+}
+
+TSystemMenu::~TSystemMenu() {
+  if (!Designing()) Unhook();
+}
+
+void TSystemMenu::Unhook() {
+  RemoveHook(FormHandle, OldFormProc, FormHookInstance);
+  RemoveHook(AppHandle, OldAppProc, AppHookInstance);
+}
+
+void TSystemMenu::Loaded() {
+  TPopupMenu::Loaded();
+  if (!Designing()) RebuildSystemMenus();
+}
+
+void TSystemMenu::RebuildSystemMenus() {
+  BuildSystemMenu(FormHandle);
+  if (AppHandle) BuildSystemMenu(AppHandle);
+}
+
+void TSystemMenu::BuildSystemMenu(HWND window) {
+  bool applicationWindow = window == Application.Handle();
+  // The application window's menu was reduced by the application and keeps that form.
+  if (!applicationWindow) GetSystemMenu(window, TRUE);
+  HMENU menu = GetSystemMenu(window, FALSE);
+  for (const MenuDeletion& deletion : CommandRemovalPlan(EnableCommands, applicationWindow)) {
+    DeleteMenu(menu, deletion.value, deletion.byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+  }
+  for (int index = 0; index < Items()->Count(); ++index) {
+    TMenuItem* item = Items()->Items(index);
+    MenuEntry entry = MenuEntryFor(PropertiesOf(*item));
+    std::string text = AnsiText(entry.text);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
+    info.fType = entry.type;
+    info.fState = entry.state;
+    info.wID = entry.id;
+    info.hSubMenu = entry.opensSubMenu ? item->Handle() : nullptr;
+    info.dwTypeData = text.data();
+    if (GetMenuState(menu, entry.id, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+      DeleteMenu(menu, entry.id, MF_BYCOMMAND);
+    }
+    InsertMenuItemA(menu, static_cast<UINT>(-1), TRUE, &info);
+  }
+  DrawMenuBar(window);
+}
+
+void TSystemMenu::FormHookProc(TMessage& Message) { DispatchSysCommand(Message, FormHandle, OldFormProc); }
+
+void TSystemMenu::AppHookProc(TMessage& Message) { DispatchSysCommand(Message, AppHandle, OldAppProc); }
+
+void TSystemMenu::DispatchSysCommand(TMessage& Message, HWND window, WNDPROC oldProc) {
+  // The whole wParam is compared: the low four bits, which the system uses for its own commands, included.
+  if (Message.Msg == WM_SYSCOMMAND && Message.WParam <= UINT_MAX) {
+    if (TMenuItem* item = FindItem(static_cast<UINT>(Message.WParam))) {
+      // A failing click is reported and the message still goes on.
+      try {
+        item->Click();
+      } catch (...) {
+        Application.HandleException();
+      }
+    }
+  }
+  Message.Result = PassOn(oldProc, window, Message);
+}
+
+}  // namespace zarvik

@@ -1,0 +1,46 @@
+#pragma once
+// NewCtrls: TSystemMenu, a pop-up menu whose top-level items are appended to the owner form's system
+// menu and, on the application's first form, to the application window's (the task-bar button's menu).
+// Choosing an appended entry runs the item's click; standard commands absent from EnableCommands are
+// removed. The menus are built once, when the form has been loaded.
+#include <windows.h>
+
+#include "components/system_menu_rules.h"
+#include "platform/errors.h"
+#include "platform/menus_win.h"
+
+namespace zarvik {
+
+class ESystemMenuError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TSystemMenu : public TPopupMenu {
+ public:
+  // Hooks the owner form's window, and the application window when no main form is set yet.
+  // Throws ESystemMenuError when the owner is not a form; hooks nothing when designing.
+  explicit TSystemMenu(TComponent* AOwner);
+  // Writes the saved procedures back: components on one window must go in the reverse order of creation.
+  ~TSystemMenu() override;
+  void Loaded() override;
+
+  TSystemMenuCommands EnableCommands = AllSystemMenuCommands;
+
+ private:
+  void Unhook();
+  void FormHookProc(TMessage& Message);
+  void AppHookProc(TMessage& Message);
+  void DispatchSysCommand(TMessage& Message, HWND window, WNDPROC oldProc);
+  void RebuildSystemMenus();
+  void BuildSystemMenu(HWND window);
+
+  HWND FormHandle = nullptr;
+  HWND AppHandle = nullptr;
+  WNDPROC FormHookInstance = nullptr;
+  WNDPROC AppHookInstance = nullptr;
+  WNDPROC OldFormProc = nullptr;
+  WNDPROC OldAppProc = nullptr;
+};
+
+}  // namespace zarvik

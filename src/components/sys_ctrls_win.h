@@ -1,0 +1,40 @@
+#pragma once
+// SysCtrls: TAnimateForm, placed on the application's main form. Minimizing the form by its own
+// command first moves the application window onto the form's rectangle, under the form's caption, and
+// then minimizes it with the system animation left on, so that the animation runs from where the form
+// is; restoring from the task bar parks the application window at zero size again. Both play the
+// system sounds of these events.
+#include <windows.h>
+
+#include "platform/errors.h"
+#include "platform/forms_win.h"
+
+namespace zarvik {
+
+class EAnimateFormError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TAnimateForm : public TComponent {
+ public:
+  // Hooks the owner form's window and the application window. Throws EAnimateFormError when the owner
+  // is not a form, or (unless designing) when a main form is set already: the owner must be the first.
+  explicit TAnimateForm(TComponent* AOwner);
+  // Writes the saved procedures back: components on one window must go in the reverse order of creation.
+  ~TAnimateForm() override;
+
+ private:
+  void Unhook();
+  void FormHookProc(TMessage& Message);
+  void AppHookProc(TMessage& Message);
+  TCustomForm* OwnerForm() const;
+
+  HWND FormHandle = nullptr;
+  WNDPROC FormHookInstance = nullptr;
+  WNDPROC AppHookInstance = nullptr;
+  WNDPROC OldFormProc = nullptr;
+  WNDPROC OldAppProc = nullptr;
+};
+
+}  // namespace zarvik
