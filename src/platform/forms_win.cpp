@@ -491,7 +491,7 @@ int TCustomForm::ShowModal() {
   std::vector<HWND> disabled;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND other, LPARAM list) -> BOOL {
+      [](HWND other, LPARAM list) CALLBACK -> BOOL {
         if (IsWindowVisible(other) && IsWindowEnabled(other)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(other);
         return TRUE;
       },
@@ -739,7 +739,7 @@ void TApplication::NormalizeTopMosts() {
     std::vector<HWND>* found;
   } search{handle_, &topMosts_};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* search = reinterpret_cast<Search*>(data);
         if (window != search->application && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
             IsWindowVisible(window) && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) {

@@ -98,7 +98,7 @@ TEST_F(FormLayer, AnErrorInOnCreateGoesToTheErrorBoxAndCreationGoesOn) {
       HWND box = nullptr;
       EnumThreadWindows(
           thread,
-          [](HWND window, LPARAM found) -> BOOL {
+          [](HWND window, LPARAM found) CALLBACK -> BOOL {
             wchar_t name[16] = {};
             GetClassNameW(window, name, 16);
             if (std::wstring(name) != L"#32770") return TRUE;
