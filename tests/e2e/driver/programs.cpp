@@ -67,7 +67,8 @@ Fixture::Fixture(const FixtureOptions& options) {
   process_ = std::make_unique<Process>(start);
 
   HANDLE waitFor[] = {ready, process_->Handle()};
-  DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, 120000);
+  // Wine takes some milliseconds for each window it creates: thousands take minutes on a busy machine.
+  DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, 60000 + 60 * static_cast<DWORD>(options.count));
   CloseHandle(ready);
   if (woken != WAIT_OBJECT_0) {
     CloseHandle(quit_);
