@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/command_line_win.h"
+#include "platform/file_system_win.h"
 #include "platform/forms_win.h"
 #include "ui/main_window_win.h"
 
@@ -8,6 +9,8 @@ using namespace zarvik;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CommandLineArguments = SplitCommandLine(GetCommandLineW());
+  Win32FileSystem files;
+  ProgramFiles = &files;
   try {
     Application.Initialize();
     Application.SetTitle("Zarvik");
