@@ -1,0 +1,252 @@
+// Hiding and showing the selected windows, and sorting the list by a column, from the user's side.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace zarvik::e2e {
+namespace {
+
+using Mode = FixtureWindow::Mode;
+
+std::string HandleTextOf(HWND window) {
+  char digits[16];
+  wsprintfA(digits, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
+  return digits;
+}
+
+int RowOf(const std::vector<ListRow>& rows, HWND window) {
+  std::string text = HandleTextOf(window);
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (rows[index].handleText == text) return static_cast<int>(index);
+  }
+  throw std::runtime_error("a window is not listed: " + WindowTextUtf8(window));
+}
+
+// The rows of the fixture's windows, in list order.
+std::vector<ListRow> FixtureRows(const RemoteListView& list, DWORD fixtureProcess) {
+  std::vector<ListRow> rows;
+  for (const ListRow& row : list.Rows()) {
+    char* end = nullptr;
+    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(strtoul(row.handleText.c_str(), &end, 16)));
+    if (WindowProcessId(window) == fixtureProcess) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
+  std::vector<std::string> titles;
+  for (const ListRow& row : rows) titles.push_back(row.title);
+  return titles;
+}
+
+std::vector<std::string> HandleTexts(const std::vector<ListRow>& rows) {
+  std::vector<std::string> texts;
+  for (const ListRow& row : rows) texts.push_back(row.handleText);
+  return texts;
+}
+
+TEST(HideShow, SelectedRowsAreHiddenAndShownTopDownAndTheListStaysAsItWas) {
+  Fixture fixture({.windows = {{"row one", "HideShowRows"},
+                               {"row two", "HideShowRows"},
+                               {"row three", "HideShowRows"},
+                               {"row four", "HideShowRows"},
+                               {"row five", "HideShowRows"}}});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  std::vector<ListRow> before = list.Rows();
+  const std::vector<HWND>& windows = fixture.Windows();
+  std::vector<int> selected = {RowOf(before, windows[0]), RowOf(before, windows[2]), RowOf(before, windows[4])};
+  std::sort(selected.begin(), selected.end());
+  list.Select(selected);
+
+  ClickButton(zarvik.Button("&Hide"));
+  for (int index : {0, 2, 4}) {
+    EXPECT_TRUE(WaitUntil([&] { return !StateOf(windows[index]).visible; })) << index;
+    EXPECT_TRUE(StateOf(windows[index]).exists);
+  }
+  for (int index : {1, 3}) EXPECT_TRUE(StateOf(windows[index]).visible) << "unselected " << index;
+  std::vector<ListRow> after = list.Rows();
+  EXPECT_EQ(Titles(after), Titles(before)) << "rows and order untouched";
+  EXPECT_EQ(list.Selected(), selected) << "the rows stay selected";
+
+  ClickButton(zarvik.Button("&Show"));
+  for (int index : {0, 2, 4}) EXPECT_TRUE(WaitUntil([&] { return StateOf(windows[index]).visible; })) << index;
+  EXPECT_EQ(list.Selected(), selected);
+  EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << "the main window keeps the focus";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(HideShow, NothingSelectedDoesNothing) {
+  Fixture fixture({.windows = {{"unselected shown", "HideShowNone"}, {"unselected hidden", "HideShowNone", Mode::hidden}}});
+  Zarvik zarvik;
+  zarvik.List().Select({});
+  ClickButton(zarvik.Button("&Hide"));
+  ClickButton(zarvik.Button("&Show"));
+  Sleep(300);
+  EXPECT_TRUE(StateOf(fixture.Windows()[0]).visible);
+  EXPECT_FALSE(StateOf(fixture.Windows()[1]).visible);
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(HideShow, AWindowDestroyedSinceTheListingIsPassedOver) {
+  Fixture fixture({.windows = {{"goes away", "HideShowGone"}, {"stays", "HideShowGone"}}});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  std::vector<ListRow> rows = list.Rows();
+  list.Select({RowOf(rows, fixture.Windows()[0]), RowOf(rows, fixture.Windows()[1])});
+  PostMessageW(fixture.Windows()[0], WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(fixture.Windows()[0]); }));
+  ClickButton(zarvik.Button("&Hide"));
+  EXPECT_TRUE(WaitUntil([&] { return !StateOf(fixture.Windows()[1]).visible; }));
+  EXPECT_EQ(list.Count(), static_cast<int>(rows.size())) << "the stale row stays until the next listing";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(HideShow, AMaximizedWindowComesBackMaximized) {
+  Fixture fixture({.windows = {{"maximized window", "HideShowMax", Mode::maximized}}});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  HWND window = fixture.Windows()[0];
+  RECT maximized = StateOf(window).rect;
+  list.Select({RowOf(list.Rows(), window)});
+  ClickButton(zarvik.Button("&Hide"));
+  ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
+  ClickButton(zarvik.Button("&Show"));
+  ASSERT_TRUE(WaitUntil([&] { return StateOf(window).visible; }));
+  EXPECT_TRUE(StateOf(window).maximized);
+  RECT shown = StateOf(window).rect;
+  EXPECT_EQ(shown.right - shown.left, maximized.right - maximized.left);
+  EXPECT_EQ(shown.bottom - shown.top, maximized.bottom - maximized.top);
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(HideShow, AHungWindowDoesNotFreezeTheProgram) {
+  Fixture fixture({.windows = {{"hung window", "HideShowHung", Mode::hung}, {"answering window", "HideShowHung"}}});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  std::vector<ListRow> rows = list.Rows();
+  list.Select({RowOf(rows, fixture.Windows()[0]), RowOf(rows, fixture.Windows()[1])});
+  auto started = std::chrono::steady_clock::now();
+  ClickButton(zarvik.Button("&Hide"));
+  auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
+  EXPECT_TRUE(WaitUntil([&] { return !StateOf(fixture.Windows()[1]).visible; }));
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0)
+      << "the main window still answers after " << took.count() << " ms";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(HideShow, HiddenWindowsStayHiddenAfterTheProgramEnds) {
+  Fixture fixture({.windows = {{"hidden for good", "HideShowExit"}}});
+  {
+    Zarvik zarvik;
+    RemoteListView list = zarvik.List();
+    list.Select({RowOf(list.Rows(), fixture.Windows()[0])});
+    ClickButton(zarvik.Button("&Hide"));
+    ASSERT_TRUE(WaitUntil([&] { return !StateOf(fixture.Windows()[0]).visible; }));
+    EXPECT_EQ(zarvik.Close(), 0u);
+  }
+  Sleep(300);
+  EXPECT_FALSE(StateOf(fixture.Windows()[0]).visible);
+  EXPECT_TRUE(StateOf(fixture.Windows()[0]).exists);
+}
+
+class Sorting : public ::testing::Test {
+ protected:
+  Sorting()
+      : fixture_({.windows = {{"bravo", "SortClassC"},
+                              {"Alpha", "SortClassA"},
+                              {"alpha", "SortClassB"},
+                              {"charlie", "SortClassA"}}}) {}
+
+  std::vector<std::string> SortedTitles() { return Titles(FixtureRows(zarvik_.List(), fixture_.process().Id())); }
+  // Clicks far enough apart that two of them never make a double click.
+  void ClickHeader(int column) {
+    Sleep(GetDoubleClickTime() + 100);
+    std::vector<std::string> before = HandleTexts(zarvik_.List().Rows());
+    zarvik_.List().ClickHeader(column);
+    WaitUntil([&] { return HandleTexts(zarvik_.List().Rows()) != before; }, milliseconds(1000));
+  }
+  static std::vector<std::string> Ascending() { return {"alpha", "Alpha", "bravo", "charlie"}; }
+  static std::vector<std::string> Descending() { return {"charlie", "bravo", "Alpha", "alpha"}; }
+
+  Fixture fixture_;
+  Zarvik zarvik_;
+};
+
+TEST_F(Sorting, TitleClicksAlternateAscendingAndDescending) {
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Ascending()) << "first click";
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Descending()) << "second click";
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Ascending()) << "third click";
+  EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
+TEST_F(Sorting, EachColumnKeepsItsOwnState) {
+  ClickHeader(0);
+  ClickHeader(1);
+  std::vector<ListRow> byClass = FixtureRows(zarvik_.List(), fixture_.process().Id());
+  std::vector<std::string> classes;
+  for (const ListRow& row : byClass) classes.push_back(row.className);
+  EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end())) << "sorted by class";
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Descending()) << "Title's own state went from ascending to descending";
+  EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
+TEST_F(Sorting, ItemResetKeepsTheStatesAndRefreshClearsThem) {
+  ClickHeader(0);
+  ChooseMenuItem(zarvik_.MainWindow(), 'E', 'R');
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Descending()) << "after Item Reset";
+  ClickButton(zarvik_.Button("&Refresh"));
+  ClickHeader(0);
+  EXPECT_EQ(SortedTitles(), Ascending()) << "after Refresh";
+  EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
+TEST_F(Sorting, HandleSortsByValueAndTheSelectionSurvives) {
+  RemoteListView list = zarvik_.List();
+  std::vector<ListRow> rows = list.Rows();
+  HWND chosen = fixture_.Windows()[2];
+  list.Select({RowOf(rows, chosen)});
+  ClickHeader(2);
+  rows = list.Rows();
+  std::vector<unsigned long> handles;
+  for (const ListRow& row : rows) handles.push_back(strtoul(row.handleText.c_str(), nullptr, 16));
+  EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end()));
+  EXPECT_EQ(list.Selected(), std::vector<int>{RowOf(rows, chosen)}) << "the same row is still selected";
+  ClickHeader(2);
+  rows = list.Rows();
+  handles.clear();
+  for (const ListRow& row : rows) handles.push_back(strtoul(row.handleText.c_str(), nullptr, 16));
+  EXPECT_TRUE(std::is_sorted(handles.rbegin(), handles.rend())) << "descending";
+  EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
+TEST(SortingEmpty, AClickOnAnEmptyListStillAdvancesTheState) {
+  // An item file that names no window: every listing is empty.
+  std::string folder = ScratchFolder("sort-empty");
+  std::string itemFile = folder + "\\none.itm";
+  HANDLE file = CreateFileA(itemFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, "NoSuchClass,no such window\r\n", 28, &written, nullptr);
+  CloseHandle(file);
+  Zarvik zarvik({itemFile});
+  RemoteListView list = zarvik.List();
+  ASSERT_EQ(list.Count(), 0);
+  list.ClickHeader(0);
+  Sleep(200);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_TRUE(zarvik.process().Running());
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
