@@ -131,6 +131,8 @@ TWinControl::CreateParams TWinControl::GetCreateParams() { return {L"TWinControl
 void TWinControl::CreateHandle() {
   CreateParams params = GetCreateParams();
   HWND parentWindow = ParentHandle();
+  // A parent created just now has created its children, this control among them.
+  if (handle_) return;
   bool child = (params.style & WS_CHILD) != 0;
   if (child && !parentWindow) throw Exception("Control has no parent window");
   ownClass_ = params.ownClass;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls_win.h"
 #include "platform/menus_win.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
@@ -204,6 +205,22 @@ TEST_F(FormLayer, ClosingTheMainFormEndsTheMessageLoop) {
   PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
   Application.Run();
   EXPECT_TRUE(IsWindow(form->Handle())) << "the form lives until the forms are destroyed";
+}
+
+TEST_F(FormLayer, AskingAGrandchildForItsWindowFirstCreatesEveryWindowOnce) {
+  auto* form = new TForm(&Application);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* label = new TLabel(form);
+  label->SetParent(panel);
+  HWND labelWindow = label->Handle();
+  EXPECT_EQ(GetParent(labelWindow), panel->Handle());
+  EXPECT_EQ(GetParent(panel->Handle()), form->Handle());
+  int windows = 0;
+  EnumChildWindows(
+      form->Handle(), [](HWND, LPARAM count) -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
+      reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(windows, 2) << "the panel and the label, each once";
 }
 
 // ---- message routing
