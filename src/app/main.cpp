@@ -3,6 +3,7 @@
 #include "platform/command_line_win.h"
 #include "platform/file_system_win.h"
 #include "platform/forms_win.h"
+#include "ui/about_win.h"
 #include "ui/main_window_win.h"
 
 using namespace zarvik;
@@ -15,6 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Application.Initialize();
     Application.SetTitle("Zarvik");
     Application.CreateForm(Plovent1);
+    Application.CreateForm(AboutBox);
     Application.Run();
   } catch (...) {
     Application.HandleException();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "items/win_class.h"
+#include "ui/about_win.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
 
@@ -84,7 +85,7 @@ TPlovent1::TPlovent1(TComponent* AOwner) : TForm(AOwner) {
   CloseBtn->SetKind(bkCancel);
   RefreshBtn = button("&Refresh", 156, 2, "Windowリストの再表示", &TPlovent1::RefreshBtnClick);
 
-  // AnimateForm1 is created here, before the menus and SystemMenu1.
+  AnimateForm1 = new TAnimateForm(this);
 
   auto item = [this](TMenuItem* parent, std::string_view caption, void (TPlovent1::*handler)(TObject*)) {
     auto* created = new TMenuItem(this);
@@ -106,7 +107,9 @@ TPlovent1::TPlovent1(TComponent* AOwner) : TForm(AOwner) {
   SaveDialog1->Filter = "All Files(*.*)|*.*";
   SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly;
 
-  // SystemMenu1 is created here, with its items N1 ("-") and About1 ("&About", About1Click).
+  SystemMenu1 = new TSystemMenu(this);
+  N1 = item(SystemMenu1->Items(), "-", nullptr);
+  About1 = item(SystemMenu1->Items(), "&About", &TPlovent1::About1Click);
 
   OpenDialog1 = new TOpenDialog(this);
 
@@ -175,7 +178,10 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
   }
 }
 
-void TPlovent1::About1Click(TObject*) {}
+void TPlovent1::About1Click(TObject*) {
+  // The main window is also built without the box, by its own tests.
+  if (AboutBox) AboutBox->ShowModal();
+}
 
 void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   int index = Column->Index();

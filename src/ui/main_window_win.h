@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "components/new_ctrls_win.h"
+#include "components/sys_ctrls_win.h"
 #include "platform/controls_win.h"
 #include "platform/dialogs_win.h"
 #include "platform/file_system.h"
@@ -26,11 +28,11 @@ class TPlovent1 : public TForm {
   TBitBtn* ShowBtn = nullptr;
   TBitBtn* CloseBtn = nullptr;
   TBitBtn* RefreshBtn = nullptr;
-  // AnimateForm1, the minimize animation component, has its place here.
+  TAnimateForm* AnimateForm1 = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* SaveItem1 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
-  // SystemMenu1, the system menu component, has its place here; About1 and N1 are its items.
+  TSystemMenu* SystemMenu1 = nullptr;
   TMenuItem* About1 = nullptr;
   TMenuItem* N1 = nullptr;
   TMenuItem* MakeBatchcommand1 = nullptr;

@@ -143,29 +143,12 @@ class Components : public ::testing::Test {
     Application.Initialize();
     Application.SetTitle("Zarvik Ver 1.04");
     applicationProc = ProcOf(Application.Handle());
-    applicationMenu = EntriesOf(GetSystemMenu(Application.Handle(), FALSE));
     formDefault = Joined(kFormDefault, DefaultEntriesAfterClose());
   }
   void TearDown() override {
     description = nullptr;
     Application.OnMinimize = nullptr;
     Application.DestroyForms();
-    if (IsIconic(Application.Handle())) ShowWindow(Application.Handle(), SW_RESTORE);
-    MoveWindow(Application.Handle(), Screen.Width() / 2, Screen.Height() / 2, 0, 0, FALSE);
-    // The application window outlives the test; its system menu is put back as it was for the next one.
-    HMENU menu = GetSystemMenu(Application.Handle(), FALSE);
-    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
-    for (Entry& entry : applicationMenu) {
-      std::wstring text = Utf8ToWide(entry.text);
-      MENUITEMINFOW info{};
-      info.cbSize = sizeof(info);
-      info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
-      info.wID = entry.id;
-      info.fType = entry.type;
-      info.fState = entry.state;
-      info.dwTypeData = text.data();
-      InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info);
-    }
   }
 
   // The ids of a form's menu with the standard entries left after the removal.
@@ -183,7 +166,6 @@ class Components : public ::testing::Test {
   }
 
   WNDPROC applicationProc = nullptr;
-  std::vector<Entry> applicationMenu;
   std::vector<UINT> formDefault;  // the system's default menu of a form
 };
 
@@ -209,35 +191,39 @@ TEST_F(Components, EntriesAreAppendedAfterCloseInBothSystemMenus) {
   }
 }
 
-TEST_F(Components, AbsentCommandsAreRemovedFromBothSystemMenus) {
-  const struct {
-    const char* name;
-    TSystemMenuCommands enable;
-    std::vector<UINT> form;
-    std::vector<UINT> application;
-  } cases[] = {
-      {"all six", 63, kFormDefault, kApplicationDefault},
-      {"without scClose", 63 & ~(1 << scClose), {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE},
-       {SC_RESTORE, SC_MINIMIZE}},
-      {"without scSize and scMaximize", 63 & ~(1 << scSize) & ~(1 << scMaximize),
-       {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE}, kApplicationDefault},
-      {"only scRestore", 1 << scRestore, {SC_RESTORE}, {SC_RESTORE}},
-      {"none", 0, {}, {}},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.name);
-    TMenuItem* about = nullptr;
-    DescribedForm* form = CreateMainForm([&](TForm& self) {
-      auto* menu = new TSystemMenu(&self);
-      menu->EnableCommands = each.enable;
-      about = AddItem(menu, &self, "&About");
-    });
-    EXPECT_EQ(IdsOf(form->Handle()), Joined(FormMenu(each.form), {about->Command()}));
-    EXPECT_EQ(IdsOf(Application.Handle()), Joined(each.application, {about->Command()}));
-    TearDown();
-    SetUp();
-  }
+struct RemovalCase {
+  const char* name;
+  TSystemMenuCommands enable;
+  std::vector<UINT> form;  // the standard entries left
+  std::vector<UINT> application;
+};
+
+const RemovalCase kRemovalCases[] = {
+    {"AllSix", 63, kFormDefault, kApplicationDefault},
+    {"WithoutClose", 63 & ~(1 << scClose), {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE},
+     {SC_RESTORE, SC_MINIMIZE}},
+    {"WithoutSizeAndMaximize", 63 & ~(1 << scSize) & ~(1 << scMaximize), {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE},
+     kApplicationDefault},
+    {"OnlyRestore", 1 << scRestore, {SC_RESTORE}, {SC_RESTORE}},
+    {"None", 0, {}, {}},
+};
+
+class CommandRemoval : public Components, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(CommandRemoval, AbsentCommandsAreRemovedFromBothSystemMenus) {
+  const RemovalCase& each = GetParam();
+  TMenuItem* about = nullptr;
+  DescribedForm* form = CreateMainForm([&](TForm& self) {
+    auto* menu = new TSystemMenu(&self);
+    menu->EnableCommands = each.enable;
+    about = AddItem(menu, &self, "&About");
+  });
+  EXPECT_EQ(IdsOf(form->Handle()), Joined(FormMenu(each.form), {about->Command()}));
+  EXPECT_EQ(IdsOf(Application.Handle()), Joined(each.application, {about->Command()}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EnableCommands, CommandRemoval, ::testing::ValuesIn(kRemovalCases),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Components, NoIdentifierIsListedTwice) {
   TSystemMenu* menu = nullptr;
