@@ -333,7 +333,10 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     ModalResult = mrCancel;
     ControlId = IDCANCEL;
   }
-  UpdateStyle();
+  if (HandleAllocated()) {
+    SetWindowLongPtrW(Handle(), GWLP_ID, ControlId);
+    SendMessageW(Handle(), BM_SETSTYLE, GetCreateParams().style & BS_TYPEMASK, TRUE);
+  }
 }
 
 TWinControl::CreateParams TBitBtn::GetCreateParams() {

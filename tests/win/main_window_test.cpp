@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,127 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   WinClass::ItemList.reset();
   DestroyWindow(named);
   DestroyWindow(other);
+}
+
+struct MenuEntry {
+  std::string text;
+  bool enabled;
+};
+
+std::vector<MenuEntry> EntriesOf(HMENU menu) {
+  std::vector<MenuEntry> entries;
+  for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+    char text[128] = {};
+    GetMenuStringA(menu, static_cast<UINT>(index), text, 128, MF_BYPOSITION);
+    UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+    entries.push_back({(state & MF_SEPARATOR) ? "-" : text, !(state & (MF_GRAYED | MF_DISABLED))});
+  }
+  return entries;
+}
+
+bool operator==(const MenuEntry& a, const MenuEntry& b) { return a.text == b.text && a.enabled == b.enabled; }
+
+void PrintTo(const MenuEntry& entry, std::ostream* out) { *out << entry.text << (entry.enabled ? "" : " (disabled)"); }
+
+TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
+  Application.CreateForm(Plovent1);
+  HMENU bar = GetMenu(Plovent1->Handle());
+  EXPECT_EQ(EntriesOf(bar), (std::vector<MenuEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
+            (std::vector<MenuEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
+                                    {"&Make Batch command", true}, {"-", true}, {"Close", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<MenuEntry>{{"Item &Reset", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 2)),
+            (std::vector<MenuEntry>{{"&Contents", false}, {"&Search for Help On...", false},
+                                    {"&How to Use Help", false}, {"&About...", true}}));
+  EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()),
+            (std::vector<MenuEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
+                                    {"&Make Batch command", true}}));
+  EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
+  EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
+  EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
+}
+
+TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
+  Application.CreateForm(Plovent1);
+  EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver 1.04");
+  EXPECT_EQ(Plovent1->Width(), 590);
+  EXPECT_EQ(Plovent1->Height(), 330);
+  struct Button {
+    TBitBtn* button;
+    const char* caption;
+    const char* hint;
+  };
+  for (Button expected : {Button{Plovent1->HideBtn, "&Hide", "ウィンドウを非表示にする"},
+                          {Plovent1->ShowBtn, "&Show", "ウィンドウを表示する"},
+                          {Plovent1->RefreshBtn, "&Refresh", "Windowリストの再表示"},
+                          {Plovent1->CloseBtn, "&Close", "閉じる"}}) {
+    SCOPED_TRACE(expected.caption);
+    EXPECT_EQ(expected.button->Caption(), expected.caption);
+    EXPECT_EQ(expected.button->Hint, expected.hint);
+    EXPECT_TRUE(expected.button->ShowHint);
+    EXPECT_FALSE(expected.button->Default);
+  }
+  EXPECT_EQ(Plovent1->CloseBtn->Kind(), bkCancel);
+  EXPECT_FALSE(Plovent1->HideBtn->Cancel);
+  HWND form = Plovent1->Handle();
+  std::vector<HWND> order;
+  for (HWND item = GetNextDlgTabItem(form, nullptr, FALSE); item && order.size() < 6;
+       item = GetNextDlgTabItem(form, item, FALSE)) {
+    order.push_back(item);
+  }
+  EXPECT_EQ(order, (std::vector<HWND>{Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
+                                      Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle(),
+                                      Plovent1->ListView1->Handle(), Plovent1->HideBtn->Handle()}));
+  LOGFONTW font{};
+  GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -15);
+  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+}
+
+TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
+  Application.CreateForm(Plovent1);
+  Plovent1->ListView1->Items.Clear();
+  auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
+  click(0);
+  EXPECT_EQ(Plovent1->TitleOrder(), 1);
+  click(0);
+  EXPECT_EQ(Plovent1->TitleOrder(), 2);
+  click(1);
+  click(2);
+  EXPECT_EQ(Plovent1->TitleOrder(), 2);
+  EXPECT_EQ(Plovent1->ClassOrder(), 1);
+  EXPECT_EQ(Plovent1->HandleOrder(), 1);
+  Plovent1->ItemReset1Click(nullptr);
+  EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
+  Plovent1->RefreshBtnClick(nullptr);
+  EXPECT_EQ(Plovent1->TitleOrder(), 0);
+  EXPECT_EQ(Plovent1->ClassOrder(), 0);
+  EXPECT_EQ(Plovent1->HandleOrder(), 0);
+}
+
+TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
+  Application.CreateForm(Plovent1);
+  TListItems& items = Plovent1->ListView1->Items;
+  items.Clear();
+  TListItem* lower = items.Add();
+  lower->Caption = "window";
+  lower->SubItems = {"ClassB", "00000002"};
+  TListItem* upper = items.Add();
+  upper->Caption = "Window";
+  upper->SubItems = {"ClassA", "00000001"};
+  auto compare = [](TListItem* first, TListItem* second, int data) {
+    int result = 0;
+    Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);
+    return result;
+  };
+  Plovent1->ListView1ColumnClick(nullptr, Plovent1->ListView1->Columns[0]);
+  int ascending = compare(lower, upper, -1);
+  EXPECT_NE(ascending, 0);
+  EXPECT_EQ(ascending, -compare(upper, lower, -1));
+  Plovent1->ListView1ColumnClick(nullptr, Plovent1->ListView1->Columns[0]);
+  EXPECT_EQ(compare(lower, upper, -1), -ascending) << "descending is the exact reverse";
+  EXPECT_LT(compare(lower, upper, 1), 0) << "sub-item 1, the handle, reversed while Handle is not ascending";
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+#include "platform/controls_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs_win.h"
+#include "platform/errors.h"
+#include "platform/menus_win.h"
+
+namespace zarvik {
+namespace {
+
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application.Initialize();
+    Application.CreateForm(form);
+    list = new TListView(form);
+    list->SetParent(form);
+    list->SetMultiSelect(true);
+    list->SetReadOnly(true);
+    for (const char* caption : {"Title", "Class"}) list->Columns.Add()->SetCaption(caption);
+  }
+  void TearDown() override { Application.DestroyForms(); }
+
+  TListItem* AddRow(const std::string& caption, const std::string& sub = "") {
+    TListItem* item = list->Items.Add();
+    item->Caption = caption;
+    item->SubItems = {sub};
+    return item;
+  }
+  std::string ShownText(int row, int column) {
+    char text[300] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 300;
+    SendMessageA(list->Handle(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  std::vector<std::string> ShownCaptions() {
+    std::vector<std::string> captions;
+    for (int row = 0; row < list->Items.Count(); ++row) captions.push_back(ShownText(row, 0));
+    return captions;
+  }
+
+  TForm* form = nullptr;
+  TListView* list = nullptr;
+};
+
+TEST_F(Controls, ListRowsShowTheItemsBytesAndClearEmptiesThem) {
+  const std::string highBytes = "caf\xE9 \x80\xFF";
+  AddRow("first", "ClassOne");
+  AddRow(highBytes, "ClassTwo");
+  EXPECT_EQ(list->Items.Count(), 2);
+  EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(ShownText(0, 0), "first");
+  EXPECT_EQ(ShownText(0, 1), "ClassOne");
+  EXPECT_EQ(ShownText(1, 0), highBytes) << "read back through the ANSI functions unchanged";
+  EXPECT_EQ(ShownText(1, 1), "ClassTwo");
+  list->Items.Clear();
+  EXPECT_EQ(list->Items.Count(), 0);
+  EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
+}
+
+TEST_F(Controls, TheSelectionWalkGoesDownFromTheFirstSelectedRow) {
+  std::vector<TListItem*> items;
+  for (const char* caption : {"r0", "r1", "r2", "r3", "r4", "r5"}) items.push_back(AddRow(caption));
+  EXPECT_EQ(list->SelCount(), 0);
+  EXPECT_EQ(list->Selected(), nullptr);
+  for (int index : {1, 3, 5}) items[static_cast<std::size_t>(index)]->SetSelected(true);
+  EXPECT_EQ(list->SelCount(), 3);
+  std::vector<std::string> walked;
+  for (TListItem* item = list->Selected(); item; item = list->GetNextItem(item, sdBelow, isSelected)) {
+    walked.push_back(item->Caption);
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"r1", "r3", "r5"}));
+  EXPECT_TRUE(items[3]->Selected());
+  EXPECT_FALSE(items[2]->Selected());
+}
+
+TEST_F(Controls, CustomSortOrdersByTheComparisonAndKeepsTheSelection) {
+  for (const char* caption : {"delta", "alpha", "charlie", "bravo"}) AddRow(caption);
+  list->Items[1]->SetSelected(true);  // alpha
+  list->Items[3]->SetSelected(true);  // bravo
+  int lastData = 0;
+  list->OnCompare = [&](TObject* sender, TListItem* first, TListItem* second, int data, int& compare) {
+    EXPECT_EQ(sender, list);
+    lastData = data;
+    compare = -lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+  };
+  EXPECT_TRUE(list->CustomSort(nullptr, -1));
+  EXPECT_EQ(lastData, -1);
+  EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"delta", "charlie", "bravo", "alpha"}));
+  std::vector<std::string> selected;
+  for (TListItem* item = list->Selected(); item; item = list->GetNextItem(item, sdBelow, isSelected)) {
+    selected.push_back(item->Caption);
+  }
+  EXPECT_EQ(selected, (std::vector<std::string>{"bravo", "alpha"})) << "the same rows, in their new places";
+  EXPECT_EQ(list->Items[0]->Caption, "delta");
+  EXPECT_EQ(list->Items[3]->Index(), 3);
+}
+
+TEST_F(Controls, AnErrorInTheComparisonEndsTheSortAndReachesTheCaller) {
+  for (const char* caption : {"b", "a", "c"}) AddRow(caption);
+  list->OnCompare = [](TObject*, TListItem*, TListItem*, int, int&) { throw Exception("comparison failed"); };
+  EXPECT_THROW(list->CustomSort(nullptr, 0), Exception);
+}
+
+TEST_F(Controls, TenThousandRowsFillReadBackAndSort) {
+  constexpr int kRows = 10000;
+  list->Items.BeginUpdate();
+  for (int index = 0; index < kRows; ++index) {
+    char caption[16];
+    wsprintfA(caption, "row %05d", (index * 7919) % kRows);
+    AddRow(caption, "SortClass");
+  }
+  list->Items.EndUpdate();
+  ASSERT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), kRows);
+  list->Items[kRows - 1]->SetSelected(true);
+  std::string chosen = list->Items[kRows - 1]->Caption;
+  list->OnCompare = [](TObject*, TListItem* first, TListItem* second, int, int& compare) {
+    compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+  };
+  list->CustomSort(nullptr, -1);
+  std::vector<std::string> captions = ShownCaptions();
+  EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end()));
+  EXPECT_EQ(captions.front(), "row 00000");
+  EXPECT_EQ(captions.back(), "row 09999");
+  ASSERT_EQ(list->SelCount(), 1);
+  EXPECT_EQ(list->Selected()->Caption, chosen);
+}
+
+TEST_F(Controls, AColumnClickReportsTheColumn) {
+  std::vector<int> clicked;
+  list->OnColumnClick = [&](TObject*, TListColumn* column) { clicked.push_back(column->Index()); };
+  for (int column : {1, 0}) {
+    NMLISTVIEW notification{};
+    notification.hdr.hwndFrom = list->Handle();
+    notification.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list->Handle()));
+    notification.hdr.code = LVN_COLUMNCLICK;
+    notification.iItem = -1;
+    notification.iSubItem = column;
+    SendMessageW(form->Handle(), WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+  }
+  EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+}
+
+TEST_F(Controls, PanelsAlignLeftAndClientInsideTheirBevels) {
+  auto* left = new TPanel(form);
+  left->SetParent(form);
+  left->SetAlign(alLeft);
+  left->SetWidth(97);
+  left->BevelInner = bvLowered;
+  left->BevelOuter = bvNone;
+  auto* rest = new TPanel(form);
+  rest->SetParent(form);
+  rest->SetAlign(alClient);
+  rest->BevelOuter = bvRaised;
+  rest->BevelInner = bvRaised;
+  auto* filler = new TButton(form);
+  filler->SetParent(rest);
+  filler->SetAlign(alClient);
+  list->SetParent(nullptr);
+  form->SetBounds(0, 0, 500, 300);
+  RECT client;
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(left->Left(), 0);
+  EXPECT_EQ(left->Width(), 97);
+  EXPECT_EQ(left->Height(), client.bottom);
+  EXPECT_EQ(rest->Left(), 97);
+  EXPECT_EQ(rest->Width(), client.right - 97);
+  EXPECT_EQ(filler->Left(), 2) << "one pixel for each bevel";
+  EXPECT_EQ(filler->Width(), rest->Width() - 4);
+
+  form->SetBounds(0, 0, 700, 400);
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(left->Width(), 97) << "the left panel keeps its width";
+  EXPECT_EQ(left->Height(), client.bottom);
+  EXPECT_EQ(rest->Width(), client.right - 97);
+}
+
+TEST_F(Controls, TheCancelButtonIsPressedByEscAndTheFocusedButtonByEnter) {
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetCaption("OK");
+  auto* cancel = new TBitBtn(form);
+  cancel->SetParent(form);
+  cancel->SetCaption("&Close");
+  cancel->SetKind(bkCancel);
+  std::vector<std::string> pressed;
+  ok->OnClick = [&](TObject*) { pressed.push_back("OK"); };
+  cancel->OnClick = [&](TObject*) { pressed.push_back("Close"); };
+  EXPECT_EQ(GetDlgCtrlID(cancel->Handle()), IDCANCEL);
+  EXPECT_EQ(GetWindowLongW(cancel->Handle(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << "it draws its glyph";
+  EXPECT_TRUE(cancel->Cancel);
+  EXPECT_EQ(cancel->ModalResult, mrCancel);
+
+  form->Show();
+  SetFocus(ok->Handle());
+  SendMessageW(form->Handle(), WM_COMMAND, IDCANCEL, 0);
+  SendMessageW(form->Handle(), WM_COMMAND, IDOK, 0);
+  SetFocus(list->Handle());
+  SendMessageW(form->Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Close", "OK"})) << "Enter on the list presses nothing";
+}
+
+TEST_F(Controls, AButtonsModalResultEndsTheModalShowing) {
+  TForm* dialog = nullptr;
+  Application.CreateForm(dialog);
+  auto* ok = new TButton(dialog);
+  ok->SetParent(dialog);
+  ok->ModalResult = mrOk;
+  PostMessageW(ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the other windows are enabled again";
+
+  PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel) << "closing the box ends the showing too";
+}
+
+TEST_F(Controls, LabelsSizeThemselvesToTheirText) {
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption("short");
+  int shortWidth = label->Width();
+  label->SetCaption("a much longer caption than before");
+  EXPECT_GT(label->Width(), shortWidth);
+  auto* fixed = new TLabel(form);
+  fixed->AutoSize = false;
+  fixed->Alignment = taCenter;
+  fixed->SetParent(form);
+  fixed->SetBounds(8, 80, 265, 12);
+  fixed->SetCaption("a much longer caption than before, longer than the label itself");
+  EXPECT_EQ(fixed->Width(), 265);
+  EXPECT_TRUE(GetWindowLongW(fixed->Handle(), GWL_STYLE) & SS_CENTER);
+}
+
+// A file dialog whose showing is answered by the test.
+class AnsweredDialog : public TSaveDialog {
+ public:
+  using TSaveDialog::TSaveDialog;
+  struct Request {
+    DWORD flags;
+    std::wstring defaultExt;
+    DWORD filterIndex;
+    HWND owner;
+  };
+  std::vector<Request> requests;
+  std::wstring filter;
+  std::wstring answer;
+  DWORD answerIndex = 1;
+
+ protected:
+  bool Show(OPENFILENAMEW& request) override {
+    requests.push_back({request.Flags, request.lpstrDefExt ? request.lpstrDefExt : L"", request.nFilterIndex,
+                        request.hwndOwner});
+    const wchar_t* end = request.lpstrFilter;
+    while (*end || *(end + 1)) ++end;
+    filter.assign(request.lpstrFilter, end + 1);
+    answer.copy(request.lpstrFile, answer.size());
+    request.lpstrFile[answer.size()] = L'\0';
+    request.nFilterIndex = answerIndex;
+    return true;
+  }
+};
+
+TEST_F(Controls, FileDialogsKeepTheFilterChoiceOfThePreviousUse) {
+  AnsweredDialog dialog(form);
+  dialog.Filter = "Item file(*.itm)|*.itm|All files(*.*)|*.*";
+  dialog.DefaultExt = "itm";
+  dialog.Options = ofOverwritePrompt | ofHideReadOnly;
+  dialog.answer = L"C:\\ファイル\\list.itm";
+  dialog.answerIndex = 2;
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "C:\\ファイル\\list.itm");
+  EXPECT_EQ(dialog.FilterIndex, 2);
+  EXPECT_EQ(dialog.filter, std::wstring(L"Item file(*.itm)\0*.itm\0All files(*.*)\0*.*\0", 42));
+  EXPECT_EQ(dialog.requests[0].defaultExt, L"itm");
+  EXPECT_EQ(dialog.requests[0].filterIndex, 1u);
+  EXPECT_TRUE(dialog.requests[0].flags & OFN_OVERWRITEPROMPT);
+  EXPECT_TRUE(dialog.requests[0].flags & OFN_HIDEREADONLY);
+  EXPECT_EQ(dialog.requests[0].owner, form->Handle());
+
+  dialog.FileName.clear();
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.requests[1].filterIndex, 2u) << "the choice confirmed last time is preselected";
+}
+
+}  // namespace
+}  // namespace zarvik
