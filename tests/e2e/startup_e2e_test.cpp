@@ -1,0 +1,92 @@
+// Start-up from the user's side: the command line and an item file that cannot be read.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+namespace zarvik::e2e {
+namespace {
+
+std::set<std::string> ListedTitles(const Zarvik& zarvik) {
+  std::set<std::string> titles;
+  for (const ListRow& row : zarvik.List().Rows()) titles.insert(row.title);
+  return titles;
+}
+
+std::string WriteItemFile(const std::string& folder, const std::string& name, const std::string& contents) {
+  std::string path = folder + "\\" + name;
+  std::ofstream(path, std::ios::binary) << contents;
+  return path;
+}
+
+TEST(Startup, WithoutArgumentsEveryWindowIsListedButTheProgramsOwn) {
+  Fixture fixture({.windows = {{"listed at start", "StartupPlain"}, {"hidden at start", "StartupPlain", FixtureWindow::Mode::hidden}}});
+  Zarvik zarvik;
+  std::set<std::string> titles = ListedTitles(zarvik);
+  EXPECT_TRUE(titles.count("listed at start"));
+  EXPECT_TRUE(titles.count("hidden at start"));
+  EXPECT_FALSE(titles.count(kMainCaption)) << "neither the main window nor the application window";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(Startup, AQuotedItemFilePathWithBlanksRestrictsEveryListing) {
+  Fixture fixture({.windows = {{"named in the file", "StartupNamed"}, {"not named", "StartupOther"}}});
+  std::string folder = ScratchFolder("startup folder with blanks");
+  std::string path = WriteItemFile(folder, "chosen windows.itm", "StartupNamed,named in the file\r\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& test : {Case{"one argument", {path}}, Case{"further arguments change nothing", {path, "extra", path + "x"}}}) {
+    SCOPED_TRACE(test.name);
+    Zarvik zarvik(test.arguments);
+    EXPECT_EQ(ListedTitles(zarvik), std::set<std::string>{"named in the file"});
+    ClickButton(zarvik.Button("&Refresh"));
+    EXPECT_EQ(ListedTitles(zarvik), std::set<std::string>{"named in the file"}) << "Refresh is restricted too";
+    EXPECT_EQ(zarvik.Close(), 0u);
+  }
+}
+
+TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
+  std::string folder = ScratchFolder("startup-locked");
+  std::string path = WriteItemFile(folder, "locked.itm", "StartupLocked,locked\r\n");
+  // Held open without sharing: it exists, but opening it for reading fails.
+  HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Process zarvik({PathBesideTests("zarvik.exe"), {path}});
+  MessageBoxView box = WaitForMessageBox(zarvik.Id());
+  EXPECT_EQ(box.captionUtf8, "Zarvik") << "the title is still the first one";
+  EXPECT_FALSE(box.textUtf8.empty());
+  PressDialogButton(box.window, IDOK);
+  CloseHandle(lock);
+
+  HWND main = WaitForWindow(
+      [&]() -> HWND {
+        for (HWND window : TopLevelWindowsOf(zarvik.Id())) {
+          WindowState state = StateOf(window);
+          if (state.visible && ClassNameBytes(window) == "TPlovent1") return window;
+        }
+        return nullptr;
+      },
+      "the main window");
+  EXPECT_EQ(WindowTextUtf8(main), "Zarvik") << "the caption stays as stored";
+  RemoteListView list(FindChild(main, "SysListView32"), zarvik.Handle());
+  EXPECT_EQ(list.Count(), 0) << "no listing was made";
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(zarvik.WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST(Startup, AnItemFileThatDoesNotExistIsNoError) {
+  Fixture fixture({.windows = {{"any window", "StartupMissing"}}});
+  Zarvik zarvik({ScratchFolder("startup-missing") + "\\no such file.itm"});
+  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr);
+  EXPECT_EQ(WindowTextUtf8(zarvik.MainWindow()), kMainCaption);
+  EXPECT_EQ(zarvik.List().Count(), 0) << "a restricted listing without an item list names no window";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
