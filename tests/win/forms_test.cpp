@@ -207,6 +207,11 @@ TEST_F(FormLayer, ClosingTheMainFormEndsTheMessageLoop) {
   EXPECT_TRUE(IsWindow(form->Handle())) << "the form lives until the forms are destroyed";
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
 TEST_F(FormLayer, AskingAGrandchildForItsWindowFirstCreatesEveryWindowOnce) {
   auto* form = new TForm(&Application);
   auto* panel = new TPanel(form);
@@ -217,9 +222,7 @@ TEST_F(FormLayer, AskingAGrandchildForItsWindowFirstCreatesEveryWindowOnce) {
   EXPECT_EQ(GetParent(labelWindow), panel->Handle());
   EXPECT_EQ(GetParent(panel->Handle()), form->Handle());
   int windows = 0;
-  EnumChildWindows(
-      form->Handle(), [](HWND, LPARAM count) -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumChildWindows(form->Handle(), CountWindow, reinterpret_cast<LPARAM>(&windows));
   EXPECT_EQ(windows, 2) << "the panel and the label, each once";
 }
 
