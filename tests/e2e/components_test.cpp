@@ -60,17 +60,9 @@ void PressEnter(HWND box) {
 
 TEST(AboutBox, OpensFromTheHelpMenu) {
   Zarvik zarvik;
-  auto chooseAbout = [&] {
-    BringToForeground(zarvik.MainWindow());
-    WakeInput();
-    PressKey(VK_MENU);
-    PressKey('H');
-    WaitForMenu(zarvik.process().Id());
-    PressKey('A');
-  };
-  chooseAbout();
+  ChooseMenuItemFromMenuBar(zarvik.MainWindow(), 'H', 'A');
   CheckAboutBoxAndClose(zarvik, ClickOk);
-  chooseAbout();
+  ChooseMenuItemFromMenuBar(zarvik.MainWindow(), 'H', 'A');
   CheckAboutBoxAndClose(zarvik, PressEnter);
   EXPECT_EQ(zarvik.Close(), 0u);
 }

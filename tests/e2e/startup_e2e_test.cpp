@@ -75,6 +75,18 @@ TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(WindowTextUtf8(main), "Zarvik") << "the caption stays as stored";
   RemoteListView list(FindChild(main, "SysListView32"), zarvik.Handle());
   EXPECT_EQ(list.Count(), 0) << "no listing was made";
+
+  ChooseMenuItemFromMenuBar(main, 'H', 'A');
+  HWND about = WaitForWindow(
+      [&]() -> HWND {
+        for (HWND window : TopLevelWindowsOf(zarvik.Id())) {
+          if (StateOf(window).visible && ClassNameBytes(window) == "TAboutBox") return window;
+        }
+        return nullptr;
+      },
+      "the About box");
+  EXPECT_NE(FindChild(about, "Static", "Zarvik"), nullptr) << "the About box took the title as it was";
+  ClickButton(FindChild(about, "Button", "OK"));
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(zarvik.WaitForExit(), std::optional<DWORD>(0));
 }

@@ -122,6 +122,9 @@ HWND OpenMenuOf(DWORD processId);
 void WaitForMenu(DWORD processId);
 // Alt+menuKey on the window, then the item's mnemonic.
 void ChooseMenuItem(HWND window, char menuKey, char itemKey);
+// Alt pressed and released alone, then the menu's mnemonic, then the item's: for a menu whose mnemonic a
+// button of the window takes together with Alt (Alt+H presses "&Hide", not "&Help").
+void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey);
 // Alt+Space on the window: its system menu opens; the caller presses the item's mnemonic. Esc closes a
 // menu opened from the keyboard but leaves the window in menu mode, where letters still go to the menu
 // bar: a second Esc leaves it.

@@ -155,15 +155,30 @@ void WaitForMenu(DWORD processId) {
   WaitForWindow([&] { return OpenMenuOf(processId); }, "a menu to open");
 }
 
-void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
-  DWORD processId = WindowProcessId(window);
-  BringToForeground(window);
-  WakeInput();
-  PressKeys({VK_MENU, LetterKey(menuKey)});
+namespace {
+
+void ChooseItemOfOpenMenu(DWORD processId, char itemKey) {
   WaitForMenu(processId);
   PressKey(LetterKey(itemKey));
   if (!WaitUntil([&] { return OpenMenuOf(processId) == nullptr; }))
     throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "'");
+}
+
+}  // namespace
+
+void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
+  BringToForeground(window);
+  WakeInput();
+  PressKeys({VK_MENU, LetterKey(menuKey)});
+  ChooseItemOfOpenMenu(WindowProcessId(window), itemKey);
+}
+
+void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
+  BringToForeground(window);
+  WakeInput();
+  PressKey(VK_MENU);
+  PressKey(LetterKey(menuKey));
+  ChooseItemOfOpenMenu(WindowProcessId(window), itemKey);
 }
 
 void OpenSystemMenu(HWND window) {
