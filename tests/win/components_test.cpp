@@ -13,6 +13,7 @@
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
 #include "platform/text_win.h"
+#include "error_box_answerer.h"
 
 // For comparing and printing rectangles in expectations.
 bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
@@ -362,6 +363,22 @@ TEST_F(Components, ChoosingAnEntryRunsItsClickThenPassesTheCommandOn) {
     }
   }
   EXPECT_TRUE(IsWindow(form->Handle())) << "SC_CLOSE went no further than the spy";
+}
+
+TEST_F(Components, AFailingClickIsReportedAndTheCommandStillGoesOn) {
+  Spy* spy = nullptr;
+  TMenuItem* about = nullptr;
+  DescribedForm* form = CreateMainForm([&](TForm& self) {
+    spy = new Spy(&self, self.Handle(), true);
+    auto* menu = new TSystemMenu(&self);
+    about = AddItem(menu, &self, "&About");
+  });
+  about->OnClick = [](TObject*) { throw Exception("About failed"); };
+  ErrorBoxAnswerer answerer;
+  EXPECT_EQ(SendMessageW(form->Handle(), WM_SYSCOMMAND, about->Command(), 0), kSpyAnswer);
+  answerer.Join();
+  EXPECT_EQ(answerer.Text, L"About failed.");
+  EXPECT_EQ(spy->sysCommands, std::vector<WPARAM>{about->Command()});
 }
 
 TEST_F(Components, ASystemMenuOnALaterFormHooksOnlyThatForm) {

@@ -4,13 +4,13 @@
 
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/controls_win.h"
 #include "platform/menus_win.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
+#include "error_box_answerer.h"
 
 namespace zarvik {
 namespace {
@@ -90,40 +90,13 @@ TEST_F(FormLayer, AnErrorInOnCreateGoesToTheErrorBoxAndCreationGoesOn) {
       OnCreate = [](TObject*) { throw Exception("creation failed"); };
     }
   };
-  std::wstring boxText;
-  std::wstring boxCaption;
   Application.SetTitle("Zarvik");
-  DWORD thread = GetCurrentThreadId();
-  std::thread answerer([&] {
-    for (int attempt = 0; attempt < 400; ++attempt) {
-      HWND box = nullptr;
-      EnumThreadWindows(
-          thread,
-          [](HWND window, LPARAM found) CALLBACK -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring(name) != L"#32770") return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&box));
-      if (box && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == Application.Handle()) {
-        wchar_t text[256] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 256);
-        boxText = text;
-        GetWindowTextW(box, text, 256);
-        boxCaption = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      Sleep(25);
-    }
-  });
+  ErrorBoxAnswerer answerer;
   FailingForm* form = nullptr;
   Application.CreateForm(form);
-  answerer.join();
-  EXPECT_EQ(boxText, L"creation failed.");
-  EXPECT_EQ(boxCaption, L"Zarvik");
+  answerer.Join();
+  EXPECT_EQ(answerer.Text, L"creation failed.");
+  EXPECT_EQ(answerer.Caption, L"Zarvik");
   EXPECT_EQ(Application.MainForm(), form);
 }
 
