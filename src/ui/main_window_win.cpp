@@ -163,19 +163,25 @@ void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
-  int count = ListView1->SelCount();
-  if (count <= 0) return;
-  TListItem* item = ListView1->Selected();
-  for (int done = 0; done < count && item; ++done) {
-    if (item->SubItems.size() > 1) {
-      if (auto handle = ParseHandleText(item->SubItems[1])) {
-        // Asynchronous, so that a window whose thread hangs cannot hang this one; a window that no
-        // longer exists makes the call fail quietly.
-        ShowWindowAsync(WindowOfHandle(*handle), Hide ? SW_HIDE : SW_SHOWNA);
-      }
+  for (const WindowRecord& record : SelectedRecords()) {
+    if (auto handle = ParseHandleText(record.handleText)) {
+      // Asynchronous, so that a window whose thread hangs cannot hang this one; a window that no
+      // longer exists makes the call fail quietly.
+      ShowWindowAsync(WindowOfHandle(*handle), Hide ? SW_HIDE : SW_SHOWNA);
     }
+  }
+}
+
+std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
+  std::vector<WindowRecord> records;
+  int count = ListView1->SelCount();
+  TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
+  for (int done = 0; done < count && item; ++done) {
+    const auto& sub = item->SubItems;
+    records.push_back({item->Caption, sub.size() > 0 ? sub[0] : std::string(), sub.size() > 1 ? sub[1] : std::string()});
     item = ListView1->GetNextItem(item, sdBelow, isSelected);
   }
+  return records;
 }
 
 void TPlovent1::About1Click(TObject*) {

@@ -12,6 +12,7 @@
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
 #include "ui/sort_rules.h"
+#include "winlist/window_record.h"
 
 namespace zarvik {
 
@@ -79,6 +80,8 @@ class TPlovent1 : public TForm {
  private:
   // Empties the list and lists again with the restrict flag.
   void ListWindows(int restrictFlag);
+  // The records of the selected rows, from the first selected row downwards, as many as are selected.
+  std::vector<WindowRecord> SelectedRecords() const;
   SortStates orders_;
 };
 
