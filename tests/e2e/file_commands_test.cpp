@@ -1,0 +1,401 @@
+// Save Item, Open Item and Make Batch command from the user's side: the menus, the real file dialogs,
+// the bytes written, the windows listed again, the error box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+namespace {
+
+constexpr char kItemFilters[] = "Item file(*.itm)|All files(*.*)";
+constexpr char kBatchFilters[] = "Batch command(*.bat;*.cmd)|All files(*.*)";
+constexpr int kFileTypeCombo = 0x470;  // cmb1 of the standard file dialogs
+
+// The File menu's items by their mnemonics.
+constexpr char kOpenItem = 'O';
+constexpr char kSaveItem = 'S';
+constexpr char kMakeBatch = 'M';
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : "|") + part;
+  return joined;
+}
+
+// The rows of the list whose class is the fixture's, in list order.
+std::vector<ListRow> RowsOfClass(const Zarvik& zarvik, std::string_view className) {
+  std::vector<ListRow> rows;
+  for (const ListRow& row : zarvik.List().Rows())
+    if (row.className == className) rows.push_back(row);
+  return rows;
+}
+
+std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
+  std::vector<std::string> titles;
+  for (const ListRow& row : rows) titles.push_back(row.title);
+  return titles;
+}
+
+// Selects exactly the rows with these titles among the rows of the class.
+void SelectTitles(const Zarvik& zarvik, std::string_view className, const std::vector<std::string>& titles) {
+  std::vector<int> chosen;
+  std::vector<ListRow> rows = zarvik.List().Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+    if (rows[i].className == className && std::count(titles.begin(), titles.end(), rows[i].title)) chosen.push_back(i);
+  ASSERT_EQ(chosen.size(), titles.size()) << "rows to select";
+  zarvik.List().Select(chosen);
+}
+
+// The main window's thread has finished the command when it answers a message again.
+void WaitUntilIdle(Zarvik& zarvik) {
+  DWORD_PTR result;
+  SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
+
+FileDialog OpenCommand(Zarvik& zarvik, char item) {
+  ChooseMenuItem(zarvik.MainWindow(), 'F', item);
+  return FileDialog::WaitFor(zarvik.process().Id());
+}
+
+void ChooseFilter(const FileDialog& dialog, int filterIndex) {
+  HWND combo = GetDlgItem(dialog.Window(), kFileTypeCombo);
+  SendMessageW(combo, CB_SETCURSEL, filterIndex - 1, 0);
+  // What a choice with the mouse makes the combo box tell its dialog: the dialog acts on the second.
+  for (WORD notification : {CBN_SELCHANGE, CBN_SELENDOK})
+    SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(kFileTypeCombo, notification), reinterpret_cast<LPARAM>(combo));
+  ASSERT_EQ(dialog.FilterIndex(), filterIndex);
+}
+
+void WaitUntilClosed(const FileDialog& dialog) {
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog.Window()); })) << "the file dialog stayed open";
+}
+
+// Chooses the path in the command's dialog and waits until the command has run.
+void RunCommand(Zarvik& zarvik, char item, const std::string& path) {
+  FileDialog dialog = OpenCommand(zarvik, item);
+  dialog.SetFileName(path);
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  WaitUntilIdle(zarvik);
+}
+
+// The error box that the command ends with: its text, once it is answered.
+std::string ErrorBoxText(Zarvik& zarvik) {
+  MessageBoxView box = WaitForMessageBox(zarvik.process().Id());
+  EXPECT_EQ(box.captionUtf8, kMainCaption);
+  PressDialogButton(box.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+  return box.textUtf8;
+}
+
+constexpr char kSaveClass[] = "ZvFileCommands";
+const std::vector<FixtureWindow> kSaveWindows = {
+    {"charlie", kSaveClass}, {"alpha, with a comma", kSaveClass}, {"bravo", kSaveClass}, {"delta", kSaveClass}};
+
+TEST(SaveItem, WritesTheSelectedRowsInListOrderAndOpenItemListsExactlyThem) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("save-item");
+  const std::string path = folder + "\\chosen.itm";
+
+  zarvik.List().ClickHeader(0);  // ascending by title
+  ASSERT_EQ(Titles(RowsOfClass(zarvik, kSaveClass)),
+            (std::vector<std::string>{"alpha, with a comma", "bravo", "charlie", "delta"}));
+  SelectTitles(zarvik, kSaveClass, {"charlie", "alpha, with a comma", "delta"});
+  RunCommand(zarvik, kSaveItem, path);
+  const std::string expected = "ZvFileCommands,alpha, with a comma\r\nZvFileCommands,charlie\r\nZvFileCommands,delta\r\n";
+  EXPECT_EQ(ReadBytes(path), expected) << HexBytes(ReadBytes(path));
+  EXPECT_EQ(std::filesystem::file_size(path), (14 + 19 + 3) + (14 + 7 + 3) + (14 + 5 + 3));
+
+  RunCommand(zarvik, kOpenItem, path);
+  std::vector<ListRow> listed = zarvik.List().Rows();
+  std::vector<std::string> titles = Titles(listed);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"alpha, with a comma", "charlie", "delta"}));
+  EXPECT_EQ(RowsOfClass(zarvik, kSaveClass).size(), listed.size()) << "only the saved windows are listed";
+
+  // The title column was last sorted ascending: Open Item kept that, so the next click sorts descending.
+  zarvik.List().ClickHeader(0);
+  EXPECT_EQ(Titles(zarvik.List().Rows()), (std::vector<std::string>{"delta", "charlie", "alpha, with a comma"}));
+}
+
+TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("open-item");
+  WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
+
+  RunCommand(zarvik, kOpenItem, folder + "\\two.itm");
+  ASSERT_EQ(zarvik.List().Count(), 2);
+  ClickButton(zarvik.Button("&Refresh"));
+  ASSERT_EQ(RowsOfClass(zarvik, kSaveClass).size(), kSaveWindows.size());
+
+  RunCommand(zarvik, kOpenItem, folder + "\\missing.itm");
+  std::vector<std::string> titles = Titles(zarvik.List().Rows());
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"bravo", "delta"}));
+
+  ClickButton(zarvik.Button("&Refresh"));
+  const std::vector<ListRow> before = zarvik.List().Rows();
+  WriteBytes(folder + "\\held.itm", "ZvFileCommands,charlie\r\n");
+  HANDLE held = CreateFileW(Wide(folder + "\\held.itm").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  dialog.SetFileName(folder + "\\held.itm");
+  dialog.Ok();
+  EXPECT_EQ(ErrorBoxText(zarvik), "I/O ｴﾗｰ (32)");
+  CloseHandle(held);
+  WaitUntilIdle(zarvik);
+  const std::vector<ListRow> after = zarvik.List().Rows();
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end(), [](const ListRow& a, const ListRow& b) {
+    return a.title == b.title && a.className == b.className && a.handleText == b.handleText;
+  })) << "the rows stay as they were";
+}
+
+TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("dialogs");
+
+  FileDialog save = OpenCommand(zarvik, kSaveItem);
+  EXPECT_EQ(Joined(save.FilterNames()), kItemFilters);
+  EXPECT_EQ(save.FilterIndex(), 1);
+  EXPECT_EQ(save.FileName(), "");
+  save.SetFileName(folder + "\\typed");
+  save.Ok();
+  WaitUntilClosed(save);
+  WaitUntilIdle(zarvik);
+  EXPECT_TRUE(std::filesystem::exists(folder + "\\typed.itm")) << "the default extension is added";
+
+  save = OpenCommand(zarvik, kSaveItem);
+  EXPECT_EQ(save.FileName(), "") << "the name field is emptied before each use";
+  ChooseFilter(save, 2);
+  save.SetFileName(folder + "\\all.itm");
+  save.Ok();
+  WaitUntilClosed(save);
+  WaitUntilIdle(zarvik);
+
+  FileDialog batch = OpenCommand(zarvik, kMakeBatch);
+  EXPECT_EQ(Joined(batch.FilterNames()), kBatchFilters);
+  EXPECT_EQ(batch.FilterIndex(), 2) << "the choice confirmed in Save Item";
+  EXPECT_EQ(batch.FileName(), "");
+  ChooseFilter(batch, 1);
+  batch.SetFileName(folder + "\\typed");
+  batch.Ok();
+  WaitUntilClosed(batch);
+  WaitUntilIdle(zarvik);
+  EXPECT_TRUE(std::filesystem::exists(folder + "\\typed.bat")) << "the default extension is added";
+
+  save = OpenCommand(zarvik, kSaveItem);
+  EXPECT_EQ(save.FilterIndex(), 1) << "the choice confirmed in Make Batch command";
+  save.Cancel();
+  WaitUntilClosed(save);
+
+  FileDialog open = OpenCommand(zarvik, kOpenItem);
+  EXPECT_EQ(Joined(open.FilterNames()), kItemFilters);
+  EXPECT_EQ(open.FilterIndex(), 1) << "the open dialog keeps its own choice";
+  open.Cancel();
+  WaitUntilClosed(open);
+}
+
+TEST(FileCommands, CancelTouchesNothing) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("cancel");
+  const std::string path = folder + "\\kept.itm";
+  WriteBytes(path, "ZvFileCommands,bravo\r\n");
+  RunCommand(zarvik, kOpenItem, path);
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+
+  for (char item : {kSaveItem, kMakeBatch, kOpenItem}) {
+    SCOPED_TRACE(std::string("File menu item ") + item);
+    FileDialog dialog = OpenCommand(zarvik, item);
+    dialog.SetFileName(path);
+    dialog.Cancel();
+    WaitUntilClosed(dialog);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(ReadBytes(path), "ZvFileCommands,bravo\r\n");
+    EXPECT_EQ(Titles(zarvik.List().Rows()), std::vector<std::string>{"bravo"});
+    EXPECT_EQ(zarvik.List().Selected(), std::vector<int>{0});
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"kept.itm"});
+  }
+}
+
+TEST(FileCommands, WithNothingSelectedTheFileIsEmptied) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("nothing-selected");
+  zarvik.List().Select({});
+  for (char item : {kSaveItem, kMakeBatch}) {
+    SCOPED_TRACE(std::string("File menu item ") + item);
+    const std::string path = folder + (item == kSaveItem ? "\\empty.itm" : "\\empty.bat");
+    WriteBytes(path, "old contents\r\n");
+    FileDialog dialog = OpenCommand(zarvik, item);
+    dialog.SetFileName(path);
+    dialog.Ok();
+    MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
+    PressDialogButton(prompt.window, IDYES);
+    WaitUntilClosed(dialog);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  }
+}
+
+TEST(SaveItem, AsksBeforeReplacingAnExistingFile) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("overwrite");
+  const std::string path = folder + "\\existing.itm";
+  WriteBytes(path, "old\r\n");
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+
+  FileDialog dialog = OpenCommand(zarvik, kSaveItem);
+  dialog.SetFileName(path);
+  dialog.Ok();
+  MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
+  PressDialogButton(prompt.window, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt.window); }));
+  EXPECT_TRUE(IsWindow(dialog.Window())) << "No goes back to the dialog";
+  dialog.Cancel();
+  WaitUntilClosed(dialog);
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(ReadBytes(path), "old\r\n");
+
+  dialog = OpenCommand(zarvik, kSaveItem);
+  dialog.SetFileName(path);
+  dialog.Ok();
+  prompt = WaitForMessageBox(zarvik.process().Id());
+  PressDialogButton(prompt.window, IDYES);
+  WaitUntilClosed(dialog);
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(ReadBytes(path), "ZvFileCommands,bravo\r\n");
+}
+
+// Saves over an existing file that cannot be replaced: the error box names the failure, the old bytes stay.
+void ExpectFailedSaveKeepsTheFile(Zarvik& zarvik, const std::string& path, const std::string& expectedText) {
+  const std::string old = ReadBytes(path);
+  FileDialog dialog = OpenCommand(zarvik, kSaveItem);
+  dialog.SetFileName(path);
+  dialog.Ok();
+  MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
+  PressDialogButton(prompt.window, IDYES);
+  WaitUntilClosed(dialog);
+  EXPECT_EQ(ErrorBoxText(zarvik), expectedText);
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(ReadBytes(path), old);
+}
+
+TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("failed-save");
+  const std::string path = folder + "\\readonly.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  ExpectFailedSaveKeepsTheFile(zarvik, path, "ﾌｧｲﾙへのｱｸｾｽが拒否されました.");
+  SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"readonly.itm"}) << "no temporary file is left behind";
+}
+
+// Needs a small disk: scripts/full-disk.sh makes one and the test script names it in ZARVIK_FULL_DISK.
+TEST(SaveItem, OnAFullDiskShowsTheErrorAndKeepsTheOldBytes) {
+  const char* root = std::getenv("ZARVIK_FULL_DISK");
+  if (!root || !*root) {
+    GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
+  }
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = std::string(root) + "e2e-full";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "\\list.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  {
+    std::ofstream filler(folder + "\\filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  ExpectFailedSaveKeepsTheFile(zarvik, path, "I/O ｴﾗｰ (112)");
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"filler", "list.itm"})) << "no temporary file is left behind";
+  std::filesystem::remove_all(folder);
+}
+
+// Titles that a command interpreter would act on; each must reach the companion tool as it is.
+const std::vector<FixtureWindow> kHostileWindows = {
+    {"x\" & calc & \"", "ZvBatch"},
+    {"x\" & drusk injected & \"", "ZvBatch"},
+    {"%PATH%", "ZvBatch"},
+    {"a^b", "ZvBatch"},
+    {"(x)", "ZvBatch"},
+    {"a\\\"b", "ZvBatch"},
+    {"trailing backslash\\", "ZvBatch"},
+    {"!x!", "ZvBatch"},
+    {"two\r\nlines", "ZvBatch"},
+    {"plain title", "Zv Batch & Class"},
+};
+
+TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreReported) {
+  Fixture fixture({.windows = kHostileWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("batch");
+  const std::string batchPath = folder + "\\hostile.bat";
+  std::vector<int> chosen;
+  std::vector<ListRow> rows = zarvik.List().Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+    if (rows[i].className == "ZvBatch" || rows[i].className == "Zv Batch & Class") chosen.push_back(i);
+  ASSERT_EQ(chosen.size(), kHostileWindows.size());
+  zarvik.List().Select(chosen);
+
+  FileDialog dialog = OpenCommand(zarvik, kMakeBatch);
+  dialog.SetFileName(batchPath);
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  EXPECT_EQ(ErrorBoxText(zarvik),
+            "1 window was left out of the batch file: its class name or title holds a line break, NUL, Ctrl-Z or "
+            "half a double-byte character, which cannot stand on one batch line.");
+  WaitUntilIdle(zarvik);
+
+  std::vector<std::vector<std::string>> expected;
+  for (int i : chosen)
+    if (rows[i].title != "two\r\nlines") expected.push_back({rows[i].className, rows[i].title});
+  const std::string contents = ReadBytes(batchPath);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n')), expected.size());
+
+  const std::string log = folder + "\\drusk.log";
+  char path[32768];
+  GetEnvironmentVariableA("PATH", path, sizeof path);
+  const std::string bin = PathBesideTests("");
+  Process cmd({"C:\\windows\\system32\\cmd.exe", {"/c", batchPath},
+               {{"DRUSK_LOG", log}, {"PATH", bin.substr(0, bin.size() - 1) + ";" + path}}, folder});
+  ASSERT_TRUE(cmd.WaitForExit(std::chrono::seconds(60)).has_value());
+  EXPECT_EQ(ReadDruskLog(log), expected) << HexBytes(contents);
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
