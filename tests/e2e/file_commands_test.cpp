@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@ namespace {
 constexpr char kItemFilters[] = "Item file(*.itm)|All files(*.*)";
 constexpr char kBatchFilters[] = "Batch command(*.bat;*.cmd)|All files(*.*)";
 constexpr int kFileTypeCombo = 0x470;  // cmb1 of the standard file dialogs
+
+constexpr char kSaveClass[] = "ZvFileCommands";
 
 // The File menu's items by their mnemonics.
 constexpr char kOpenItem = 'O';
@@ -68,15 +72,55 @@ void SelectTitles(const Zarvik& zarvik, std::string_view className, const std::v
   zarvik.List().Select(chosen);
 }
 
+// The click reaches the program through its input queue, after the test may already have read some rows:
+// the rows are read until they stand in the expected order.
+void ClickTitleHeader(const Zarvik& zarvik, const std::vector<std::string>& expectedTitles) {
+  zarvik.List().ClickHeader(0);
+  std::vector<std::string> titles;
+  WaitUntil([&] {
+    titles = Titles(RowsOfClass(zarvik, kSaveClass));
+    return titles == expectedTitles;
+  });
+  ASSERT_EQ(titles, expectedTitles) << "the rows after a click on the title header";
+}
+
 // The main window's thread has finished the command when it answers a message again.
 void WaitUntilIdle(Zarvik& zarvik) {
   DWORD_PTR result;
   SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
+// The first file dialog of a Wine session loads the shell, which on a busy machine takes a while.
+constexpr milliseconds kFileDialogTimeout{30000};
+// From the menu's closing until the command's dialog has disabled the main window.
+constexpr milliseconds kCommandStart{3000};
+
+// Chooses the File menu's item and returns the dialog that its command shows. Under Wine on a virtual
+// display a key press is now and then lost, so that the menu does not open, and now and then the file
+// dialog ends at once as if cancelled, before it is shown: the main window is then enabled again with no
+// dialog. The user would choose the item again, and so does the test, reporting it.
 FileDialog OpenCommand(Zarvik& zarvik, char item) {
-  ChooseMenuItem(zarvik.MainWindow(), 'F', item);
-  return FileDialog::WaitFor(zarvik.process().Id());
+  const DWORD processId = zarvik.process().Id();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      ChooseMenuItem(zarvik.MainWindow(), 'F', item);
+    } catch (const std::runtime_error& error) {
+      if (attempt == 3 || OpenMenuOf(processId) != nullptr) throw;
+      std::fprintf(stderr, "the File menu did not open (%s); choosing '%c' again\n", error.what(), item);
+      continue;
+    }
+    const auto chosen = std::chrono::steady_clock::now();
+    HWND dialog = nullptr;
+    WaitUntil(
+        [&] {
+          dialog = FindDialogOf(processId);
+          return dialog != nullptr ||
+                 (std::chrono::steady_clock::now() - chosen > kCommandStart && IsWindowEnabled(zarvik.MainWindow()));
+        },
+        kFileDialogTimeout);
+    if (dialog != nullptr || attempt == 3) return FileDialog::WaitFor(processId, kFileDialogTimeout);
+    std::fprintf(stderr, "the command of '%c' showed no dialog; choosing it again\n", item);
+  }
 }
 
 void ChooseFilter(const FileDialog& dialog, int filterIndex) {
@@ -110,7 +154,6 @@ std::string ErrorBoxText(Zarvik& zarvik) {
   return box.textUtf8;
 }
 
-constexpr char kSaveClass[] = "ZvFileCommands";
 const std::vector<FixtureWindow> kSaveWindows = {
     {"charlie", kSaveClass}, {"alpha, with a comma", kSaveClass}, {"bravo", kSaveClass}, {"delta", kSaveClass}};
 
@@ -120,9 +163,7 @@ TEST(SaveItem, WritesTheSelectedRowsInListOrderAndOpenItemListsExactlyThem) {
   const std::string folder = ScratchFolder("save-item");
   const std::string path = folder + "\\chosen.itm";
 
-  zarvik.List().ClickHeader(0);  // ascending by title
-  ASSERT_EQ(Titles(RowsOfClass(zarvik, kSaveClass)),
-            (std::vector<std::string>{"alpha, with a comma", "bravo", "charlie", "delta"}));
+  ClickTitleHeader(zarvik, {"alpha, with a comma", "bravo", "charlie", "delta"});
   SelectTitles(zarvik, kSaveClass, {"charlie", "alpha, with a comma", "delta"});
   RunCommand(zarvik, kSaveItem, path);
   const std::string expected = "ZvFileCommands,alpha, with a comma\r\nZvFileCommands,charlie\r\nZvFileCommands,delta\r\n";
@@ -137,8 +178,7 @@ TEST(SaveItem, WritesTheSelectedRowsInListOrderAndOpenItemListsExactlyThem) {
   EXPECT_EQ(RowsOfClass(zarvik, kSaveClass).size(), listed.size()) << "only the saved windows are listed";
 
   // The title column was last sorted ascending: Open Item kept that, so the next click sorts descending.
-  zarvik.List().ClickHeader(0);
-  EXPECT_EQ(Titles(zarvik.List().Rows()), (std::vector<std::string>{"delta", "charlie", "alpha, with a comma"}));
+  ClickTitleHeader(zarvik, {"delta", "charlie", "alpha, with a comma"});
 }
 
 TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
