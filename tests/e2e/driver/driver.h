@@ -25,7 +25,9 @@ HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, mi
 
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);
-std::string HexBytes(std::string_view bytes);  // "41 0D 0A", for failure messages about exact bytes
+std::string HexBytes(std::string_view bytes);
+// The text the window list shows for a window's handle: the handle as 32 bits, eight upper-case hex digits.
+std::string HandleTextOf(HWND window);  // "41 0D 0A", for failure messages about exact bytes
 
 // An argument quoted so that the C run-time's command-line parser gives it back unchanged.
 std::string QuoteArgument(std::string_view argument);

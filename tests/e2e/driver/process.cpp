@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <stdexcept>
@@ -47,6 +48,12 @@ std::string HexBytes(std::string_view bytes) {
     text += digits[byte >> 4];
     text += digits[byte & 15];
   }
+  return text;
+}
+
+std::string HandleTextOf(HWND window) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window) & 0xFFFFFFFFu));
   return text;
 }
 
