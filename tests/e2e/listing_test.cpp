@@ -22,16 +22,7 @@ std::vector<ListRow> RowsOfWindow(const std::vector<ListRow>& rows, HWND window)
 
 // Every row, whatever window it stands for, is a record the listing may produce.
 void ExpectWellFormed(const std::vector<ListRow>& rows) {
-  for (const ListRow& row : rows) {
-    SCOPED_TRACE(row.title + " / " + row.className);
-    EXPECT_FALSE(row.title.empty());
-    EXPECT_LE(row.title.size(), 255u);
-    EXPECT_LE(row.className.size(), 255u);
-    EXPECT_NE(row.title, kMainCaption);
-    EXPECT_NE(row.className, "IME");
-    EXPECT_EQ(row.handleText.size(), 8u);
-    EXPECT_EQ(row.handleText.find_first_not_of("0123456789ABCDEF"), std::string::npos) << row.handleText;
-  }
+  for (const ListRow& row : rows) EXPECT_EQ(RowDefect(row), "") << row.title << " / " << row.className;
 }
 
 struct ListingCase {

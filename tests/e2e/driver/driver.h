@@ -138,6 +138,10 @@ struct ListRow {
   std::string handleText; // second sub-item
 };
 
+// Why the row cannot be a record of the window list (an empty or overlong title, the application's own
+// title, the input-method class, a handle text other than eight upper-case hex digits); empty when it can.
+std::string RowDefect(const ListRow& row);
+
 class RemoteListView {
  public:
   RemoteListView(HWND listView, HANDLE process);

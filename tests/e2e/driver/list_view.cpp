@@ -41,6 +41,17 @@ class RemoteItem {
 
 }  // namespace
 
+std::string RowDefect(const ListRow& row) {
+  if (row.title.empty()) return "empty title";
+  if (row.title.size() > 255) return "title longer than 255 bytes";
+  if (row.className.size() > 255) return "class name longer than 255 bytes";
+  if (row.title == kMainCaption) return "the application's own title";
+  if (row.className == "IME") return "an input-method window";
+  if (row.handleText.size() != 8 || row.handleText.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    return "handle text \"" + row.handleText + "\"";
+  return {};
+}
+
 RemoteListView::RemoteListView(HWND listView, HANDLE process) : listView_(listView), process_(process) {}
 
 HWND RemoteListView::Header() const { return reinterpret_cast<HWND>(SendMessageW(listView_, LVM_GETHEADER, 0, 0)); }

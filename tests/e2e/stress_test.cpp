@@ -1,0 +1,107 @@
+// The program under windows that come, go and change their titles while it lists, sorts, hides and shows.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+namespace {
+
+using Mode = FixtureWindow::Mode;
+
+std::string Key(const ListRow& row, int column) {
+  return column == 0 ? row.title : column == 1 ? row.className : row.handleText;
+}
+
+bool SortedAscending(const std::vector<ListRow>& rows, int column) {
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (lstrcmpA(Key(rows[i - 1], column).c_str(), Key(rows[i], column).c_str()) > 0) return false;
+  return true;
+}
+
+bool IsChurnRow(const ListRow& row) { return row.className.size() > 7 && lstrcmpiA(row.className.substr(0, 7).c_str(), "fixture") == 0; }
+
+TEST(Stress, ListingAndSortingWhileWindowsChurn) {
+  Fixture churn({.churn = true});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  HWND refresh = zarvik.Button("&Refresh");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ClickButton(refresh);
+    int column = round % 3;
+    // After a Refresh the first click on any header sorts ascending.
+    list.ClickHeader(column);
+    std::vector<ListRow> rows;
+    EXPECT_TRUE(WaitUntil([&] {
+      rows = list.Rows();
+      return SortedAscending(rows, column);
+    })) << "column " << column << " not sorted";
+    for (const ListRow& row : rows) EXPECT_EQ(RowDefect(row), "") << row.title << " / " << row.className;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), IsChurnRow));
+  }
+  EXPECT_TRUE(zarvik.process().Running());
+  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "a message box appeared";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+std::vector<int> RowsOfWindows(const std::vector<ListRow>& rows, const std::vector<HWND>& windows) {
+  std::vector<int> indexes;
+  for (HWND window : windows)
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].handleText == HandleTextOf(window)) indexes.push_back(static_cast<int>(i));
+  return indexes;
+}
+
+TEST(Stress, HideAndShowPassOverWindowsThatHaveGone) {
+  Fixture fixture({.windows = {{"stays 1", "StressStay"}, {"goes 1", "StressGo"}, {"stays 2", "StressStay"},
+                               {"goes 2", "StressGo"}, {"stays 3", "StressStay"}, {"goes 3", "StressGo"}}});
+  const std::vector<HWND>& windows = fixture.Windows();
+  std::vector<HWND> staying = {windows[0], windows[2], windows[4]};
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  std::vector<ListRow> rows = list.Rows();
+  std::vector<int> selected = RowsOfWindows(rows, windows);
+  ASSERT_EQ(selected.size(), windows.size());
+  std::sort(selected.begin(), selected.end());
+  list.Select(selected);
+  for (HWND gone : {windows[1], windows[3], windows[5]}) PostMessageW(gone, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(windows[1]) && !IsWindow(windows[3]) && !IsWindow(windows[5]); }));
+
+  ClickButton(zarvik.Button("&Hide"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::none_of(staying.begin(), staying.end(), [](HWND window) { return StateOf(window).visible; });
+  })) << "the remaining windows were not all hidden";
+  ClickButton(zarvik.Button("&Show"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::all_of(staying.begin(), staying.end(), [](HWND window) { return StateOf(window).visible; });
+  })) << "the remaining windows were not all shown again";
+
+  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "a message box appeared";
+  EXPECT_EQ(list.Selected(), selected);
+  EXPECT_EQ(list.Count(), static_cast<int>(rows.size())) << "the stale rows stay until the next listing";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(Stress, HideAndShowWhileWindowsChurn) {
+  Fixture churn({.churn = true});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  for (int round = 0; round < 8; ++round) {
+    ClickButton(zarvik.Button("&Refresh"));
+    std::vector<ListRow> rows = list.Rows();
+    std::vector<int> churnRows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (IsChurnRow(rows[i])) churnRows.push_back(static_cast<int>(i));
+    ASSERT_FALSE(churnRows.empty());
+    list.Select(churnRows);
+    ClickButton(zarvik.Button("&Hide"));
+    ClickButton(zarvik.Button("&Show"));
+    EXPECT_EQ(list.Count(), static_cast<int>(rows.size()));
+  }
+  EXPECT_TRUE(zarvik.process().Running());
+  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "a message box appeared";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+}  // namespace
+}  // namespace zarvik::e2e
