@@ -110,27 +110,29 @@ TEST(QuoteArgument, ArgumentsArriveUnchanged) {
     EXPECT_EQ(HexBytes(calls[0][i]), HexBytes(arguments[i])) << "argument " << i << ": " << QuoteArgument(arguments[i]);
 }
 
-TEST(Screenshot, BitmapHoldsTheWindowsPixels) {
+TEST(Screenshot, HoldsTheWindowsPixelsAndSavesThemAsABitmap) {
   Fixture fixture({.windows = {{"screenshot", "DriverScreenshot"}}});
   HWND window = fixture.Windows()[0];
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  std::string path = ScratchFolder("screenshot") + "\\window.bmp";
-  RECT rect = StateOf(window).rect;
-  // The fixture pumps its messages on its own; the screenshot must show the erased client area.
+  RECT client;
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  // Near the client area's bottom left corner: a reader that mixes up the row order sees the title bar.
+  POINT inside{client.left + 2, client.bottom - 3};
+  // The fixture paints on its own time; the erased client area shows the window colour once it has.
+  std::optional<Screenshot> shot;
   ASSERT_TRUE(WaitUntil([&] {
-    SaveScreenshot(path, window);
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    int stride = (width * 3 + 3) & ~3;
-    if (bytes.size() != 54u + static_cast<std::size_t>(stride) * height || bytes.substr(0, 2) != "BM") return false;
-    // Rows are stored bottom up; the centre row is the same either way, the lower part is client area.
-    std::size_t centre = 54 + static_cast<std::size_t>(height / 4) * stride + (width / 2) * 3;
-    COLORREF background = GetSysColor(COLOR_WINDOW);
-    return static_cast<unsigned char>(bytes[centre]) == GetBValue(background) &&
-           static_cast<unsigned char>(bytes[centre + 1]) == GetGValue(background) &&
-           static_cast<unsigned char>(bytes[centre + 2]) == GetRValue(background);
+    shot.emplace(window);
+    return shot->Pixel(inside) == GetSysColor(COLOR_WINDOW);
   }));
+  EXPECT_NE(shot->Pixel({client.left + 2, shot->Rect().top + 3}), GetSysColor(COLOR_WINDOW)) << "the frame";
+
+  std::string path = ScratchFolder("screenshot") + "\\window.bmp";
+  shot->SaveBmp(path);
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  int width = shot->Rect().right - shot->Rect().left, height = shot->Rect().bottom - shot->Rect().top;
+  ASSERT_EQ(bytes.size(), 54u + static_cast<std::size_t>((width * 3 + 3) & ~3) * height);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ class RemoteListView {
   std::string ItemText(int row, int column) const;  // ANSI bytes
   std::vector<ListRow> Rows() const;
   std::vector<int> Selected() const;  // in list order
+  RECT ItemRect(int row) const;        // the whole row, screen coordinates
   void Select(const std::vector<int>& rows);  // exactly these rows, the first of them focused
   int HeaderItemCount() const;
   RECT HeaderItemRect(int column) const;  // screen coordinates
@@ -193,8 +194,23 @@ class FileDialog {
   HWND dialog_;
 };
 
-// Saves the whole virtual screen, or one window's rectangle of it, as a 24-bit BMP file.
-void SaveScreenshot(const std::string& path, HWND window = nullptr);
+// The pixels of the whole virtual screen, or of one window's rectangle of it, as they are shown.
+// Paints the window and its children now, so that a screenshot shows them up to date.
+void Repaint(HWND window);
+
+class Screenshot {
+ public:
+  explicit Screenshot(HWND window = nullptr);
+  RECT Rect() const { return rect_; }  // screen coordinates
+  COLORREF Pixel(POINT screenPoint) const;
+  // A 24-bit BMP file, which any image viewer opens.
+  void SaveBmp(const std::string& path) const;
+
+ private:
+  RECT rect_;
+  int stride_;
+  std::vector<char> rows_;  // bottom row first, blue-green-red, as a BMP file holds them
+};
 
 // The fixture process: top-level windows of chosen titles and classes.
 struct FixtureWindow {

@@ -86,6 +86,16 @@ void RemoteListView::Select(const std::vector<int>& rows) {
   }
 }
 
+RECT RemoteListView::ItemRect(int row) const {
+  RemoteBuffer buffer(process_, sizeof(RECT));
+  RECT rect{LVIR_BOUNDS};
+  buffer.Write(0, &rect, sizeof rect);
+  if (!SendMessageW(listView_, LVM_GETITEMRECT, row, buffer.Param())) throw std::runtime_error("the list has no row " + std::to_string(row));
+  buffer.Read(0, &rect, sizeof rect);
+  MapWindowPoints(listView_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 int RemoteListView::HeaderItemCount() const { return static_cast<int>(SendMessageW(Header(), HDM_GETITEMCOUNT, 0, 0)); }
 
 RECT RemoteListView::HeaderItemRect(int column) const {

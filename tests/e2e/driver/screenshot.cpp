@@ -26,30 +26,45 @@ struct ScreenCopy {
 
 }  // namespace
 
-void SaveScreenshot(const std::string& path, HWND window) {
-  RECT rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
-  rect.right = rect.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  rect.bottom = rect.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  if (window != nullptr) GetWindowRect(window, &rect);
-  int width = rect.right - rect.left, height = rect.bottom - rect.top;
+void Repaint(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+Screenshot::Screenshot(HWND window) {
+  rect_ = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
+  rect_.right = rect_.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  rect_.bottom = rect_.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (window != nullptr) GetWindowRect(window, &rect_);
+  int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
   if (width <= 0 || height <= 0) throw std::runtime_error("nothing to take a screenshot of");
 
   ScreenCopy copy(width, height);
-  BitBlt(copy.memory, 0, 0, width, height, copy.screen, rect.left, rect.top, SRCCOPY);
+  BitBlt(copy.memory, 0, 0, width, height, copy.screen, rect_.left, rect_.top, SRCCOPY);
   BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB};
-  int stride = (width * 3 + 3) & ~3;
-  std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
-  if (!GetDIBits(copy.memory, copy.bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
+  stride_ = (width * 3 + 3) & ~3;
+  rows_.resize(static_cast<std::size_t>(stride_) * height);
+  if (!GetDIBits(copy.memory, copy.bitmap, 0, height, rows_.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
     throw std::runtime_error("cannot read the screen's pixels");
+}
 
+COLORREF Screenshot::Pixel(POINT screenPoint) const {
+  if (!PtInRect(&rect_, screenPoint)) throw std::runtime_error("a point outside the screenshot");
+  int row = rect_.bottom - 1 - screenPoint.y;
+  const auto* pixel = reinterpret_cast<const unsigned char*>(rows_.data()) + static_cast<std::size_t>(row) * stride_ +
+                      (screenPoint.x - rect_.left) * 3;
+  return RGB(pixel[2], pixel[1], pixel[0]);
+}
+
+void Screenshot::SaveBmp(const std::string& path) const {
+  BITMAPINFOHEADER info{sizeof info, rect_.right - rect_.left, rect_.bottom - rect_.top, 1, 24, BI_RGB};
   BITMAPFILEHEADER file{};
   file.bfType = 0x4D42;  // "BM"
   file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(rows_.size());
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) throw std::runtime_error("cannot write " + path);
   bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&info, sizeof info, 1, out) == 1 &&
-                 std::fwrite(pixels.data(), pixels.size(), 1, out) == 1;
+                 std::fwrite(rows_.data(), rows_.size(), 1, out) == 1;
   if (std::fclose(out) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
