@@ -3,6 +3,7 @@
 // Nothing is asserted; the targets are printed beside the figures.
 #include "driver.h"
 
+#include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -29,8 +30,19 @@ void PrintRatio(const char* what, double measured, double baseline, double targe
               measured / baseline, target, measured / baseline <= target ? "" : "  MISSED");
 }
 
+struct Startup {
+  double seconds;
+  double peakMegabytes;  // of the started program, once its window is shown
+};
+
+double PeakMegabytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+  GetProcessMemoryInfo(process, &memory, sizeof memory);
+  return static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
+}
+
 // From process creation until a shown window of the process bears the caption.
-double StartupSeconds(const std::string& exe, std::string_view captionUtf8) {
+Startup StartupOf(const std::string& exe, std::string_view captionUtf8) {
   Clock::time_point start = Clock::now();
   Process process({exe});
   HWND shown = nullptr;
@@ -45,9 +57,11 @@ double StartupSeconds(const std::string& exe, std::string_view captionUtf8) {
       milliseconds(30000), milliseconds(1));
   double seconds = SecondsSince(start);
   if (!found) throw std::runtime_error("no window of " + exe);
+  WaitForInputIdle(process.Handle(), 10000);
+  Startup startup{seconds, PeakMegabytes(process.Handle())};
   PostMessageW(shown, WM_CLOSE, 0, 0);
   process.WaitForExit();
-  return seconds;
+  return startup;
 }
 
 struct BareListing {
@@ -71,12 +85,14 @@ BareListing BareEnumeration() {
   return {SecondsSince(start), windows};
 }
 
-double RefreshSeconds(Zarvik& zarvik) {
-  HWND refresh = zarvik.Button("&Refresh");
+double ClickSeconds(Zarvik& zarvik, std::string_view caption) {
+  HWND button = zarvik.Button(caption);
   Clock::time_point start = Clock::now();
-  ClickButton(refresh);
+  ClickButton(button);
   return SecondsSince(start);
 }
+
+double RefreshSeconds(Zarvik& zarvik) { return ClickSeconds(zarvik, "&Refresh"); }
 
 bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
 
@@ -88,11 +104,15 @@ double SortSeconds(Zarvik& zarvik, const std::vector<ListRow>& rows) {
                         return CollatesBefore(a.title, b.title);
                       })->title;
   BringToForeground(zarvik.MainWindow());
+  // Clicks on the same header in quick succession would make a double click, which sorts nothing.
+  Sleep(GetDoubleClickTime() + 50);
   Clock::time_point start = Clock::now();
   list.ClickHeader(0);
   if (!WaitUntil([&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; }, milliseconds(60000),
                  milliseconds(0)))
-    throw std::runtime_error("the title column did not sort");
+
+    throw std::runtime_error("the title column did not sort: the first row is \"" + list.ItemText(0, 0) +
+                             "\", not \"" + first + "\"");
   return SecondsSince(start);
 }
 
@@ -102,6 +122,49 @@ double KeysSortSeconds(const std::vector<ListRow>& rows) {
   Clock::time_point start = Clock::now();
   std::sort(titles.begin(), titles.end(), CollatesBefore);
   return SecondsSince(start);
+}
+
+// What the list view control itself costs, in this process: filling a report list view with the rows,
+// and sorting it by title with lstrcmpA through LVM_SORTITEMS.
+struct ListViewAlone {
+  double fillSeconds;
+  double sortSeconds;
+};
+
+int CALLBACK CompareTitles(LPARAM first, LPARAM second, LPARAM) {
+  return lstrcmpA(reinterpret_cast<const ListRow*>(first)->title.c_str(), reinterpret_cast<const ListRow*>(second)->title.c_str());
+}
+
+ListViewAlone MeasureListViewAlone(const std::vector<ListRow>& rows) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_OVERLAPPEDWINDOW | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 400,
+                              300, nullptr, nullptr, nullptr, nullptr);
+  for (int column = 0; column < 3; ++column) {
+    LVCOLUMNA header{LVCF_WIDTH, 0, 100};
+    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&header));
+  }
+  Clock::time_point start = Clock::now();
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    LVITEMA item{LVIF_TEXT | LVIF_PARAM, static_cast<int>(i)};
+    item.pszText = const_cast<char*>(rows[i].title.c_str());
+    item.lParam = reinterpret_cast<LPARAM>(&rows[i]);
+    int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    LVITEMA sub{LVIF_TEXT, index, 1};
+    sub.pszText = const_cast<char*>(rows[i].className.c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&sub));
+    sub.iSubItem = 2;
+    sub.pszText = const_cast<char*>(rows[i].handleText.c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&sub));
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  double fill = SecondsSince(start);
+  start = Clock::now();
+  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(CompareTitles));
+  double sort = SecondsSince(start);
+  DestroyWindow(list);
+  return {fill, sort};
 }
 
 // The DLL names of the executable's import table.
@@ -136,12 +199,19 @@ std::vector<std::string> ImportedDlls(const std::string& path) {
 
 void MeasureStartup() {
   std::vector<double> zarvik, minimal;
+  double zarvikMemory = 0, minimalMemory = 0;
   for (int i = 0; i < kRepeats; ++i) {
-    minimal.push_back(StartupSeconds(PathBesideTests("minimal_window.exe"), "Minimal window"));
-    zarvik.push_back(StartupSeconds(PathBesideTests("zarvik.exe"), kMainCaption));
+    Startup bare = StartupOf(PathBesideTests("minimal_window.exe"), "Minimal window");
+    Startup full = StartupOf(PathBesideTests("zarvik.exe"), kMainCaption);
+    minimal.push_back(bare.seconds);
+    zarvik.push_back(full.seconds);
+    minimalMemory = bare.peakMegabytes;
+    zarvikMemory = full.peakMegabytes;
   }
   std::printf("start-up, median of %d\n", kRepeats);
   PrintRatio("zarvik to its first listing", Median(zarvik), Median(minimal), 1.5);
+  std::printf("  peak working set after start-up: zarvik %.1f MB, minimal window program %.1f MB\n", zarvikMemory,
+              minimalMemory);
 }
 
 void MeasureExe() {
@@ -156,20 +226,24 @@ void MeasureExe() {
 void MeasureAt(int count) {
   Fixture fixture({.count = count});
   Zarvik zarvik({}, milliseconds(120000));
-  std::vector<double> refresh, bare;
+  std::vector<double> refresh, bare, idleClick;
   int enumerated = 0;
   for (int i = 0; i < kRepeats; ++i) {
     BareListing listing = BareEnumeration();
     bare.push_back(listing.seconds);
     enumerated = listing.windows;
     refresh.push_back(RefreshSeconds(zarvik));
+    idleClick.push_back(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   std::vector<ListRow> rows = zarvik.List().Rows();
-  std::vector<double> sort, keys;
+  std::vector<double> sort, keys, fillAlone, sortAlone;
   for (int i = 0; i < kRepeats; ++i) {
     RefreshSeconds(zarvik);  // unsorted again, and the next click sorts ascending
     sort.push_back(SortSeconds(zarvik, rows));
     keys.push_back(KeysSortSeconds(rows));
+    ListViewAlone alone = MeasureListViewAlone(rows);
+    fillAlone.push_back(alone.fillSeconds);
+    sortAlone.push_back(alone.sortSeconds);
   }
   PROCESS_MEMORY_COUNTERS memory{sizeof memory};
   GetProcessMemoryInfo(zarvik.process().Handle(), &memory, sizeof memory);
@@ -177,7 +251,10 @@ void MeasureAt(int count) {
   std::printf("%d fixture windows: %d top-level windows, %zu rows listed, median of %d\n", count, enumerated,
               rows.size(), kRepeats);
   PrintRatio("Refresh, against bare enumeration", Median(refresh), Median(bare), 1.5);
+  std::printf("  a click on Show with nothing selected: %.4f s\n", Median(idleClick));
   PrintRatio("title sort, against lstrcmpA alone", Median(sort), Median(keys), 2.0);
+  std::printf("  a list view alone, in this process: filling %.4f s, sorting by title %.4f s\n", Median(fillAlone),
+              Median(sortAlone));
   double peakMegabytes = static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
   std::printf("  peak working set %.1f MB, now %.1f MB (target <= 20 MB at 10000 rows)%s\n", peakMegabytes,
               static_cast<double>(memory.WorkingSetSize) / (1024 * 1024),

@@ -113,6 +113,7 @@ void PressKeys(std::initializer_list<WORD> keys);
 void PressKey(WORD key);
 // A Shift press and release that changes nothing: the first input after a program starts may be lost.
 void WakeInput();
+// A single click: when the one before was close enough to make a double click, it waits until it is not.
 void ClickAt(POINT screenPoint, bool right = false);
 void ClickCentre(HWND window, bool right = false);
 // Sends BM_CLICK and returns when the button's handler has returned.

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -129,13 +130,35 @@ void PressKey(WORD key) { PressKeys({key}); }
 
 void WakeInput() { PressKey(VK_SHIFT); }
 
+namespace {
+
+struct LastClick {
+  POINT point;
+  bool right;
+  std::chrono::steady_clock::time_point time;
+};
+std::optional<LastClick> lastClick;
+
+// A click close in time and place to the one before makes a double click: wait until it would not.
+void WaitOutDoubleClick(POINT point, bool right) {
+  if (!lastClick || lastClick->right != right) return;
+  if (std::abs(point.x - lastClick->point.x) > GetSystemMetrics(SM_CXDOUBLECLK) / 2 ||
+      std::abs(point.y - lastClick->point.y) > GetSystemMetrics(SM_CYDOUBLECLK) / 2)
+    return;
+  std::this_thread::sleep_until(lastClick->time + milliseconds(GetDoubleClickTime() + 50));
+}
+
+}  // namespace
+
 void ClickAt(POINT screenPoint, bool right) {
+  WaitOutDoubleClick(screenPoint, right);
   SetCursorPos(screenPoint.x, screenPoint.y);
   INPUT inputs[2]{};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   if (SendInput(2, inputs, sizeof(INPUT)) != 2) throw std::runtime_error("SendInput refused the click");
+  lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
 }
 
 void ClickCentre(HWND window, bool right) {
