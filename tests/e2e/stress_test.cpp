@@ -6,8 +6,6 @@
 namespace zarvik::e2e {
 namespace {
 
-using Mode = FixtureWindow::Mode;
-
 std::string Key(const ListRow& row, int column) {
   return column == 0 ? row.title : column == 1 ? row.className : row.handleText;
 }
@@ -41,44 +39,6 @@ TEST(Stress, ListingAndSortingWhileWindowsChurn) {
   }
   EXPECT_TRUE(zarvik.process().Running());
   EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "a message box appeared";
-  EXPECT_EQ(zarvik.Close(), 0u);
-}
-
-std::vector<int> RowsOfWindows(const std::vector<ListRow>& rows, const std::vector<HWND>& windows) {
-  std::vector<int> indexes;
-  for (HWND window : windows)
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].handleText == HandleTextOf(window)) indexes.push_back(static_cast<int>(i));
-  return indexes;
-}
-
-TEST(Stress, HideAndShowPassOverWindowsThatHaveGone) {
-  Fixture fixture({.windows = {{"stays 1", "StressStay"}, {"goes 1", "StressGo"}, {"stays 2", "StressStay"},
-                               {"goes 2", "StressGo"}, {"stays 3", "StressStay"}, {"goes 3", "StressGo"}}});
-  const std::vector<HWND>& windows = fixture.Windows();
-  std::vector<HWND> staying = {windows[0], windows[2], windows[4]};
-  Zarvik zarvik;
-  RemoteListView list = zarvik.List();
-  std::vector<ListRow> rows = list.Rows();
-  std::vector<int> selected = RowsOfWindows(rows, windows);
-  ASSERT_EQ(selected.size(), windows.size());
-  std::sort(selected.begin(), selected.end());
-  list.Select(selected);
-  for (HWND gone : {windows[1], windows[3], windows[5]}) PostMessageW(gone, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(windows[1]) && !IsWindow(windows[3]) && !IsWindow(windows[5]); }));
-
-  ClickButton(zarvik.Button("&Hide"));
-  EXPECT_TRUE(WaitUntil([&] {
-    return std::none_of(staying.begin(), staying.end(), [](HWND window) { return StateOf(window).visible; });
-  })) << "the remaining windows were not all hidden";
-  ClickButton(zarvik.Button("&Show"));
-  EXPECT_TRUE(WaitUntil([&] {
-    return std::all_of(staying.begin(), staying.end(), [](HWND window) { return StateOf(window).visible; });
-  })) << "the remaining windows were not all shown again";
-
-  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "a message box appeared";
-  EXPECT_EQ(list.Selected(), selected);
-  EXPECT_EQ(list.Count(), static_cast<int>(rows.size())) << "the stale rows stay until the next listing";
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

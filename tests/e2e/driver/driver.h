@@ -213,6 +213,9 @@ class Screenshot {
   std::vector<char> rows_;  // bottom row first, blue-green-red, as a BMP file holds them
 };
 
+// Saves a screenshot of the whole virtual screen, or of one window, as a BMP file.
+void SaveScreenshot(const std::string& path, HWND window = nullptr);
+
 // The fixture process: top-level windows of chosen titles and classes.
 struct FixtureWindow {
   std::string title;      // exact bytes

@@ -68,4 +68,6 @@ void Screenshot::SaveBmp(const std::string& path) const {
   if (std::fclose(out) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
+void SaveScreenshot(const std::string& path, HWND window) { Screenshot(window).SaveBmp(path); }
+
 }  // namespace zarvik::e2e

@@ -11,7 +11,7 @@ namespace {
 
 using Mode = FixtureWindow::Mode;
 
-TEST(MainWindowLook, SelectionStaysHighlightedWhileAButtonHasTheFocus) {
+TEST(MainWindowSelection, StaysHighlightedWhileAButtonHasTheFocus) {
   Fixture fixture({.windows = {{"Desk clock", "ClockFrame"},
                                {"Shopping list.txt - Notes", "NotesFrame"},
                                {"Print queue", "PrintQueueWindow", Mode::hidden},
