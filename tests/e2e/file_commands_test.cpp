@@ -96,9 +96,9 @@ constexpr milliseconds kFileDialogTimeout{30000};
 constexpr milliseconds kCommandStart{3000};
 
 // Chooses the File menu's item and returns the dialog that its command shows. Under Wine on a virtual
-// display a key press is now and then lost, so that the menu does not open, and now and then the file
-// dialog ends at once as if cancelled, before it is shown: the main window is then enabled again with no
-// dialog. The user would choose the item again, and so does the test, reporting it.
+// display a key press is now and then lost: the menu does not open, or it closes without choosing the
+// item, so that no command runs and the main window stays enabled with no dialog. The user would choose
+// the item again, and so does the test, reporting it.
 FileDialog OpenCommand(Zarvik& zarvik, char item) {
   const DWORD processId = zarvik.process().Id();
   for (int attempt = 1;; ++attempt) {
@@ -119,7 +119,7 @@ FileDialog OpenCommand(Zarvik& zarvik, char item) {
         },
         kFileDialogTimeout);
     if (dialog != nullptr || attempt == 3) return FileDialog::WaitFor(processId, kFileDialogTimeout);
-    std::fprintf(stderr, "the command of '%c' showed no dialog; choosing it again\n", item);
+    std::fprintf(stderr, "the File menu closed without running '%c'; choosing it again\n", item);
   }
 }
 
