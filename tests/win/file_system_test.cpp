@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -63,18 +65,20 @@ void RemoveFolder(const std::string& folder) {
   RemoveDirectoryW(Utf8ToWide(folder).c_str());
 }
 
-// A handle that lets nobody else open the file, as an editor or a backup tool may hold it.
-class ExclusiveHold {
+// A handle held on the file by someone else: with no sharing, as an editor or a backup tool may hold
+// it; with reading and writing shared but not replacing, as a virus scanner or an indexer looks at it.
+class FileHold {
  public:
-  explicit ExclusiveHold(const std::string& path)
-      : handle_(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  explicit FileHold(const std::string& path, DWORD share = 0)
+      : handle_(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ExclusiveHold(const ExclusiveHold&) = delete;
-  ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-  ~ExclusiveHold() {
-    if (Held()) CloseHandle(handle_);
-  }
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+  ~FileHold() { Release(); }
   bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (Held()) CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+  }
 
  private:
   HANDLE handle_;
@@ -154,7 +158,7 @@ TEST_F(FileSystemTest, ReadsWhileAnotherReaderHoldsTheFile) {
 
 TEST_F(FileSystemTest, OpenFailuresCarryTheSystemErrorNumber) {
   WriteBytes(Path("held.itm"), "x");
-  ExclusiveHold hold(Path("held.itm"));
+  FileHold hold(Path("held.itm"));
   ASSERT_TRUE(hold.Held());
   struct Case {
     const char* what;
@@ -231,12 +235,36 @@ TEST_F(FileSystemTest, FailedSaveOfAHeldFileKeepsItsBytes) {
   const std::string old = "Notepad,memo\r\n";
   WriteBytes(Path("held.itm"), old);
   {
-    ExclusiveHold hold(Path("held.itm"));
+    FileHold hold(Path("held.itm"));
     ASSERT_TRUE(hold.Held());
     EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(Path("held.itm"), "replacement\r\n"); }), ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(ReadBytes(Path("held.itm")), old);
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"held.itm"});
+}
+
+TEST_F(FileSystemTest, SaveWaitsForAPassingScannerAndGivesUpOnOneThatStays) {
+  const std::string target = Path("scanned.itm");
+  WriteBytes(target, "old\r\n");
+  {
+    FileHold scanner(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(scanner.Held());
+    std::thread release([&] {
+      Sleep(100);
+      scanner.Release();
+    });
+    EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(target, "new\r\n"); }), 0) << "the save waits for the scanner";
+    release.join();
+  }
+  EXPECT_EQ(ReadBytes(target), "new\r\n");
+
+  FileHold scanner(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(scanner.Held());
+  const int error = ErrorNumberOf([&] { files_.SaveFile(target, "newer\r\n"); });
+  EXPECT_TRUE(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) << "error " << error;
+  scanner.Release();
+  EXPECT_EQ(ReadBytes(target), "new\r\n");
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"scanned.itm"});
 }
 
 // Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
