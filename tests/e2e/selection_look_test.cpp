@@ -16,6 +16,9 @@ TEST(MainWindowSelection, StaysHighlightedWhileAButtonHasTheFocus) {
                                {"Shopping list.txt - Notes", "NotesFrame"},
                                {"Print queue", "PrintQueueWindow", Mode::hidden},
                                {"Weather", "WeatherPanel"}}});
+  // The pointer rests away from the window, so that no header or button is drawn under it.
+  POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  SetCursorPos(corner.x, corner.y);
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
   std::vector<ListRow> rows = list.Rows();
@@ -33,7 +36,7 @@ TEST(MainWindowSelection, StaysHighlightedWhileAButtonHasTheFocus) {
   ClickCentre(zarvik.Button("&Show"));
   ASSERT_TRUE(WaitUntil([&] { return StateOf(fixture.Windows()[2]).visible; })) << "the click reached Show";
   // The pointer leaves the button before it shows its hint; the whole window is painted before the shot.
-  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+  SetCursorPos(corner.x, corner.y);
   Repaint(zarvik.MainWindow());
 
   // Right of the texts a selected row shows its highlight, an unselected one the window colour.
