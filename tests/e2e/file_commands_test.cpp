@@ -426,6 +426,8 @@ TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreRe
     if (rows[i].title != "two\r\nlines") expected.push_back({rows[i].className, rows[i].title});
   const std::string contents = ReadBytes(batchPath);
   EXPECT_EQ(static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n')), expected.size());
+  EXPECT_NE(contents.find("Drusk \"Zv Batch & Class\" \"plain title\"\r\n"), std::string::npos)
+      << "a text without a quote stands as it is between quotes";
 
   const std::string log = folder + "\\drusk.log";
   char path[32768];
