@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "platform/errors.h"
 #include "platform/menus_win.h"
@@ -16,7 +17,9 @@ TScreen Screen;
 
 namespace {
 
-constexpr wchar_t kControlProperty[] = L"ZarvikControl";
+// The controls by window. A map of the process's own rather than a window property, which under some
+// systems costs a round trip to a server on every message.
+std::unordered_map<HWND, TWinControl*> controlsByWindow;
 constexpr wchar_t kApplicationClass[] = L"TApplication";
 // Posted to the application window when it receives the focus: hands the focus on to a form once the
 // activation that caused it has finished.
@@ -113,7 +116,8 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FromHandle(HWND window) {
   if (!window) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(window, kControlProperty));
+  auto found = controlsByWindow.find(window);
+  return found == controlsByWindow.end() ? nullptr : found->second;
 }
 
 HWND TWinControl::Handle() {
@@ -145,7 +149,7 @@ void TWinControl::CreateHandle() {
   if (!window) throw Exception("Cannot create a window");
   if (!ownClass_) {
     handle_ = window;
-    SetPropW(window, kControlProperty, this);
+    controlsByWindow[window] = this;
   }
   ApplyFont();
   HandleCreated();
@@ -162,7 +166,7 @@ void TWinControl::DestroyHandle() {
   if (!handle_) return;
   HWND window = handle_;
   if (!ownClass_) {
-    RemovePropW(window, kControlProperty);
+    controlsByWindow.erase(window);
     handle_ = nullptr;
   }
   DestroyWindow(window);
@@ -174,7 +178,7 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
   if (message == WM_NCCREATE) {
     control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     control->handle_ = window;
-    SetPropW(window, kControlProperty, control);
+    controlsByWindow[window] = control;
   } else {
     control = FromHandle(window);
   }
@@ -186,7 +190,7 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
     Application.HandleException();
   }
   if (message == WM_NCDESTROY) {
-    RemovePropW(window, kControlProperty);
+    controlsByWindow.erase(window);
     control->handle_ = nullptr;
   }
   return record.Result;
