@@ -263,7 +263,7 @@ TEST(MainWindowList, RefreshAndItemResetListAgain) {
   Fixture fixture({.windows = {{"arrived after start", "LateArrival"}}});
   EXPECT_FALSE(listed(fixture.Windows()[0])) << "the list is a snapshot";
   ChooseMenuItem(zarvik.MainWindow(), 'E', 'R');
-  EXPECT_TRUE(listed(fixture.Windows()[0])) << "Item Reset lists again";
+  EXPECT_TRUE(WaitUntil([&] { return listed(fixture.Windows()[0]); })) << "Item Reset lists again";
   SetWindowTextA(fixture.Windows()[0], "renamed after Item Reset");
   ClickButton(zarvik.Button("&Refresh"));
   int row = RowOf(list, fixture.Windows()[0]);
