@@ -2,6 +2,7 @@
 // points at the program and not at its tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -86,12 +87,10 @@ TEST(Fixture, ChurnKeepsChangingTheWindowsUntilStopped) {
   Fixture fixture({.churn = true});
   std::vector<HWND> first = fixture.Windows();
   ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(WaitUntil([&] {
-    for (HWND window : first)
-      if (!IsWindow(window)) return true;
-    return false;
-  })) << "churn destroys windows";
+  EXPECT_TRUE(WaitUntil([&] { return std::none_of(first.begin(), first.end(), IsWindow); }))
+      << "churn replaces every window in turn";
   EXPECT_TRUE(fixture.process().Running());
+  EXPECT_EQ(fixture.Stop(), std::optional<DWORD>(0)) << "ends by itself when told";
 }
 
 // Arguments that the C run-time's parser splits or unescapes unless they are quoted just right.

@@ -237,6 +237,8 @@ class Fixture {
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
+  // Tells the fixture to end and waits for it: its exit code, or empty if it had to be killed.
+  std::optional<DWORD> Stop();
   // The windows' handles: those given first, in order, then the counted ones.
   const std::vector<HWND>& Windows() const { return windows_; }
   Process& process() { return *process_; }

@@ -79,9 +79,15 @@ Fixture::Fixture(const FixtureOptions& options) {
   std::remove(handlesPath.c_str());
 }
 
-Fixture::~Fixture() {
+std::optional<DWORD> Fixture::Stop() {
   SetEvent(quit_);
-  process_->WaitForExit(milliseconds(5000));
+  std::optional<DWORD> code = process_->WaitForExit(milliseconds(5000));
+  if (!code) process_->Kill();
+  return code;
+}
+
+Fixture::~Fixture() {
+  Stop();
   CloseHandle(quit_);
 }
 
