@@ -223,6 +223,19 @@ TEST(MainWindowKeyboard, TabVisitsTheButtonsThenTheList) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+TEST(MainWindowKeyboard, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgain) {
+  Fixture fixture({.windows = {{"takes the activation", "FocusThief"}}});
+  Zarvik zarvik;
+  BringToForeground(zarvik.MainWindow());
+  WakeInput();
+  FocusList(zarvik.List());
+  HWND list = zarvik.List().Window();
+  BringToForeground(fixture.Windows()[0]);
+  BringToForeground(zarvik.MainWindow());
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(list) == list; }, milliseconds(2000))) << "the list, not the first button";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(MainWindowKeyboard, BareLettersAndEnterDoNothingButPressTheFocusedButton) {
   Fixture fixture({.windows = {{"letters target", "LettersTarget"}}});
   Zarvik zarvik;
