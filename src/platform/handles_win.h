@@ -10,19 +10,16 @@ namespace zarvik {
 struct FontDeleter {
   void operator()(HFONT font) const { DeleteObject(font); }
 };
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
 struct IconDeleter {
   void operator()(HICON icon) const { DestroyIcon(icon); }
 };
-// Only for menus that no window or parent menu holds: those destroy their menus themselves.
+// A menu that no window holds: a window destroys its menu bar and every menu in it. A menu item detaches
+// its menu from its parent's before it destroys it.
 struct MenuDeleter {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
 
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 

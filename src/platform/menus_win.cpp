@@ -39,8 +39,7 @@ TMenuItem::~TMenuItem() {
     delete *item;
   }
   if (handle_) {
-    while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
-    DestroyMenu(handle_);
+    while (GetMenuItemCount(handle_.get()) > 0) RemoveMenu(handle_.get(), 0, MF_BYPOSITION);
   }
   commandsInUse[command_] = false;
 }
@@ -97,10 +96,10 @@ void TMenuItem::Remove(TMenuItem* item) {
 
 HMENU TMenuItem::Handle() {
   if (!handle_) {
-    handle_ = menuBar_ ? CreateMenu() : CreatePopupMenu();
+    handle_.reset(menuBar_ ? CreateMenu() : CreatePopupMenu());
     Rebuild();
   }
-  return handle_;
+  return handle_.get();
 }
 
 TMenuItem* TMenuItem::Find(UINT command) {
@@ -124,9 +123,9 @@ void TMenuItem::Changed() {
 
 void TMenuItem::Rebuild() {
   // RemoveMenu, unlike DeleteMenu, leaves the sub-menus alive: each belongs to its item.
-  while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+  while (GetMenuItemCount(handle_.get()) > 0) RemoveMenu(handle_.get(), 0, MF_BYPOSITION);
   for (TMenuItem* item : items_) {
-    if (item->visible_) item->AppendTo(handle_);
+    if (item->visible_) item->AppendTo(handle_.get());
   }
 }
 

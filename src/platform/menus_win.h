@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms_win.h"
+#include "platform/handles_win.h"
 #include "platform/menu_break.h"
 
 namespace zarvik {
@@ -71,7 +72,7 @@ class TMenuItem : public TComponent {
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;  // set on a menu's top item
   std::vector<TMenuItem*> items_;
-  HMENU handle_ = nullptr;
+  UniqueMenu handle_;
   bool menuBar_ = false;
 };
 
