@@ -22,6 +22,18 @@ std::string WriteItemFile(const std::string& folder, const std::string& name, co
   return path;
 }
 
+// The main window of the process once it is shown, whatever its caption.
+HWND WaitForMainWindowOf(DWORD processId) {
+  return WaitForWindow(
+      [&]() -> HWND {
+        for (HWND window : TopLevelWindowsOf(processId)) {
+          if (IsWindowVisible(window) && ClassNameBytes(window) == "TPlovent1") return window;
+        }
+        return nullptr;
+      },
+      "the main window");
+}
+
 TEST(Startup, WithoutArgumentsEveryWindowIsListedButTheProgramsOwn) {
   Fixture fixture({.windows = {{"listed at start", "StartupPlain"}, {"hidden at start", "StartupPlain", FixtureWindow::Mode::hidden}}});
   Zarvik zarvik;
@@ -63,15 +75,7 @@ TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
   PressDialogButton(box.window, IDOK);
   CloseHandle(lock);
 
-  HWND main = WaitForWindow(
-      [&]() -> HWND {
-        for (HWND window : TopLevelWindowsOf(zarvik.Id())) {
-          WindowState state = StateOf(window);
-          if (state.visible && ClassNameBytes(window) == "TPlovent1") return window;
-        }
-        return nullptr;
-      },
-      "the main window");
+  HWND main = WaitForMainWindowOf(zarvik.Id());
   EXPECT_EQ(WindowTextUtf8(main), "Zarvik") << "the caption stays as stored";
   RemoteListView list(FindChild(main, "SysListView32"), zarvik.Handle());
   EXPECT_EQ(list.Count(), 0) << "no listing was made";
@@ -98,6 +102,14 @@ TEST(Startup, AnItemFileThatDoesNotExistIsNoError) {
   EXPECT_EQ(WindowTextUtf8(zarvik.MainWindow()), kMainCaption);
   EXPECT_EQ(zarvik.List().Count(), 0) << "a restricted listing without an item list names no window";
   EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+TEST(Startup, TheMainWindowTakesTheShowStateTheProgramWasStartedWith) {
+  Process zarvik({.exePath = PathBesideTests("zarvik.exe"), .showCommand = SW_SHOWMAXIMIZED});
+  HWND main = WaitForMainWindowOf(zarvik.Id());
+  EXPECT_TRUE(WaitUntil([&] { return StateOf(main).maximized; }));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(zarvik.WaitForExit(), std::optional<DWORD>(0));
 }
 
 }  // namespace

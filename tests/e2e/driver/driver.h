@@ -41,6 +41,7 @@ struct ProcessOptions {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
   std::string workingFolder;                                      // the test's own when empty
+  std::optional<WORD> showCommand;  // the show state the program is started with (SW_SHOWMAXIMIZED...)
 };
 
 // A started process; killed on destruction if still running.

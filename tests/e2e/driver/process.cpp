@@ -124,6 +124,10 @@ Process::Process(const ProcessOptions& options) {
   for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOA startup{sizeof startup};
+  if (options.showCommand) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *options.showCommand;
+  }
   PROCESS_INFORMATION info{};
   if (!CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                       options.environment.empty() ? nullptr : environment.data(),
