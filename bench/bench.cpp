@@ -272,6 +272,10 @@ int main(int argc, char** argv) {
     counts.clear();
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   }
+  if (std::any_of(counts.begin(), counts.end(), [](int count) { return count < 1; })) {
+    std::fprintf(stderr, "usage: zarvik_bench [WINDOWS...], each a number of fixture windows of 1 or more\n");
+    return 2;
+  }
   try {
     MeasureExe();
     MeasureStartup();

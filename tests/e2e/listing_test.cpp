@@ -77,7 +77,9 @@ TEST(Listing, WithoutArgumentsListsEveryAdmittedWindowAsItIs) {
     bool own = WindowProcessId(window) == zarvik.process().Id() && WindowTextBytes(window) == kMainCaption;
     bool ime = ClassNameBytes(window) == "IME" && !WindowTextBytes(window).empty();
     imeSeen = imeSeen || ime;
-    if (own || ime) EXPECT_TRUE(RowsOfWindow(rows, window).empty()) << "listed: " << WindowTextUtf8(window);
+    if (own || ime) {
+      EXPECT_TRUE(RowsOfWindow(rows, window).empty()) << "listed: " << WindowTextUtf8(window);
+    }
   }
   EXPECT_TRUE(imeSeen) << "no titled input-method window to test against";
   EXPECT_TRUE(RowsOfWindow(rows, zarvik.MainWindow()).empty());

@@ -25,9 +25,9 @@ HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, mi
 
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);
-std::string HexBytes(std::string_view bytes);
+std::string HexBytes(std::string_view bytes);  // "41 0D 0A", for failure messages about exact bytes
 // The text the window list shows for a window's handle: the handle as 32 bits, eight upper-case hex digits.
-std::string HandleTextOf(HWND window);  // "41 0D 0A", for failure messages about exact bytes
+std::string HandleTextOf(HWND window);
 
 // An argument quoted so that the C run-time's command-line parser gives it back unchanged.
 std::string QuoteArgument(std::string_view argument);
@@ -196,10 +196,10 @@ class FileDialog {
   HWND dialog_;
 };
 
-// The pixels of the whole virtual screen, or of one window's rectangle of it, as they are shown.
 // Paints the window and its children now, so that a screenshot shows them up to date.
 void Repaint(HWND window);
 
+// The pixels of the whole virtual screen, or of one window's rectangle of it, as they are shown.
 class Screenshot {
  public:
   explicit Screenshot(HWND window = nullptr);
