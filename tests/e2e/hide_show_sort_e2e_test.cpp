@@ -164,9 +164,9 @@ class Sorting : public ::testing::Test {
                               {"charlie", "SortClassA"}}}) {}
 
   std::vector<std::string> SortedTitles() { return Titles(FixtureRows(zarvik_.List(), fixture_.process().Id())); }
-  // Clicks far enough apart that two of them never make a double click.
+  // Clicks and waits until the rows have moved: reading the rows could otherwise overtake the click, which
+  // is still waiting in the program's input.
   void ClickHeader(int column) {
-    Sleep(GetDoubleClickTime() + 100);
     std::vector<std::string> before = HandleTexts(zarvik_.List().Rows());
     zarvik_.List().ClickHeader(column);
     WaitUntil([&] { return HandleTexts(zarvik_.List().Rows()) != before; }, milliseconds(1000));
@@ -188,6 +188,16 @@ TEST_F(Sorting, TitleClicksAlternateAscendingAndDescending) {
   EXPECT_EQ(zarvik_.Close(), 0u);
 }
 
+TEST_F(Sorting, AQuickSecondClickIsASecondClick) {
+  RemoteListView list = zarvik_.List();
+  list.ClickHeader(0);
+  ASSERT_TRUE(WaitUntil([&] { return SortedTitles() == Ascending(); }, milliseconds(2000)));
+  list.ClickHeader(0);
+  EXPECT_TRUE(WaitUntil([&] { return SortedTitles() == Descending(); }, milliseconds(2000)))
+      << "ascending, then at once descending";
+  EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
 TEST_F(Sorting, EachColumnKeepsItsOwnState) {
   ClickHeader(0);
   ClickHeader(1);
@@ -201,8 +211,10 @@ TEST_F(Sorting, EachColumnKeepsItsOwnState) {
 }
 
 TEST_F(Sorting, ItemResetKeepsTheStatesAndRefreshClearsThem) {
+  std::vector<std::string> enumerated = SortedTitles();
   ClickHeader(0);
   ChooseMenuItem(zarvik_.MainWindow(), 'E', 'R');
+  ASSERT_TRUE(WaitUntil([&] { return SortedTitles() == enumerated; })) << "listed again in enumeration order";
   ClickHeader(0);
   EXPECT_EQ(SortedTitles(), Descending()) << "after Item Reset";
   ClickButton(zarvik_.Button("&Refresh"));
