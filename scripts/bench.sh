@@ -6,9 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 . scripts/display.sh
 
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target zarvik_bench
-wine_prefix=$PWD/build/win64/wineprefix
-trap stop_display EXIT
-start_display
+build_for_wine zarvik_bench
 scripts/wine-run.sh "$wine_prefix" build/win64/bin/zarvik_bench.exe "$@"

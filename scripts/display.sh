@@ -17,3 +17,12 @@ stop_display() {
     xvfb_pid=
   fi
 }
+
+# Builds one target of the Windows tree, then gives the caller a display and the tree's Wine prefix.
+build_for_wine() {
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 --target "$1"
+  wine_prefix=$PWD/build/win64/wineprefix
+  trap stop_display EXIT
+  start_display
+}

@@ -6,11 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 . scripts/display.sh
 
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target zarvik
-wine_prefix=$PWD/build/win64/wineprefix
-trap stop_display EXIT
-start_display
+build_for_wine zarvik
 exe=$PWD/build/win64/bin/zarvik.exe
 if [ -z "${virtual_display:-}" ]; then
   exec scripts/wine-run.sh "$wine_prefix" "$exe" "$@"
