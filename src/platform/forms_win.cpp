@@ -517,9 +517,12 @@ int TCustomForm::ShowModal() {
     Application.HandleMessage(message);
   }
   for (HWND other : disabled) EnableWindow(other, TRUE);
+  // The activation goes back before the form hides: hiding the active window first makes the system
+  // activate its owner, the application window, on the way, and under Wine the window system's late
+  // notice of that detour cancels a menu the user opens right afterwards.
+  if (previous && IsWindow(previous)) SetActiveWindow(previous);
   Hide();
   modal_ = false;
-  if (previous && IsWindow(previous)) SetActiveWindow(previous);
   return ModalResult;
 }
 
