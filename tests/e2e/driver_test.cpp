@@ -134,5 +134,19 @@ TEST(Screenshot, HoldsTheWindowsPixelsAndSavesThemAsABitmap) {
   EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
+// A key pressed and never released, as by a test that ended between the two.
+TEST(Keyboard, HeldModifiersAreReleased) {
+  for (WORD key : {VK_MENU, VK_CONTROL, VK_SHIFT}) {
+    SCOPED_TRACE(key);
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    ASSERT_EQ(SendInput(1, &down, sizeof down), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return GetAsyncKeyState(key) < 0; }));
+    ReleaseHeldKeys();
+    EXPECT_TRUE(WaitUntil([&] { return GetAsyncKeyState(key) >= 0; }));
+  }
+}
+
 }  // namespace
 }  // namespace zarvik::e2e

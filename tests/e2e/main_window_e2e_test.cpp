@@ -138,10 +138,7 @@ TEST(MainWindowClose, EveryRouteEndsTheProgramWithExitCodeZero) {
       {"File > Close",
        [](Zarvik& zarvik) {
          // "Close" has no mnemonic: it is the last item.
-         BringToForeground(zarvik.MainWindow());
-         WakeInput();
-         PressKeys({VK_MENU, 'F'});
-         WaitForMenu(zarvik.process().Id());
+         OpenMenu(zarvik.MainWindow(), 'F');
          PressKey(VK_UP);
          PressKey(VK_RETURN);
        }},

@@ -107,32 +107,40 @@ struct WindowState {
 WindowState StateOf(HWND window);
 
 // Keyboard and mouse input goes to whatever has the foreground: only serial tests use it.
-// Makes the window the foreground window and waits until it is.
+// Makes the window the foreground window and waits until its thread has it active with the focus inside.
 void BringToForeground(HWND window);
+// Which windows have the foreground, the activation and the focus, and whether a menu is being tracked:
+// for failure messages about input that went astray.
+std::string InputStateText(HWND window);
 // Presses the keys in order and releases them in reverse: {VK_MENU, 'H'} is Alt+H.
 void PressKeys(std::initializer_list<WORD> keys);
 void PressKey(WORD key);
 // A Shift press and release that changes nothing: the first input after a program starts may be lost.
 void WakeInput();
+// Releases every modifier key that is held down, so that a test that ended between a press and its
+// release cannot turn the next test's keys into Alt or Ctrl combinations.
+void ReleaseHeldKeys();
 // A single click: when the one before was close enough to make a double click, it waits until it is not.
 void ClickAt(POINT screenPoint, bool right = false);
 void ClickCentre(HWND window, bool right = false);
 // Sends BM_CLICK and returns when the button's handler has returned.
 void ClickButton(HWND button);
 
-// Menus, opened as the user does. Another process's menus cannot be read under Wine.
+// Menus, opened as the user does. Another process's menus cannot be read under Wine. Each Open... returns
+// once the menu is shown, the window in menu mode; when it does not come up, it is opened again.
 // The open menu (class "#32768") of the process, or null.
 HWND OpenMenuOf(DWORD processId);
-void WaitForMenu(DWORD processId);
-// Alt+menuKey on the window, then the item's mnemonic.
-void ChooseMenuItem(HWND window, char menuKey, char itemKey);
-// Alt pressed and released alone, then the menu's mnemonic, then the item's: for a menu whose mnemonic a
-// button of the window takes together with Alt (Alt+H presses "&Hide", not "&Help").
-void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey);
-// Alt+Space on the window: its system menu opens; the caller presses the item's mnemonic. Esc closes a
-// menu opened from the keyboard but leaves the window in menu mode, where letters still go to the menu
-// bar: a second Esc leaves it.
+// Alt+menuKey on the window.
+void OpenMenu(HWND window, char menuKey);
+// Alt pressed and released alone, then the menu's mnemonic: for a menu whose mnemonic a button of the
+// window takes together with Alt (Alt+H presses "&Hide", not "&Help").
+void OpenMenuFromMenuBar(HWND window, char menuKey);
+// Alt+Space on the window: its system menu. Esc closes a menu opened from the keyboard but leaves the
+// window in menu mode, where letters still go to the menu bar: a second Esc leaves it.
 void OpenSystemMenu(HWND window);
+// The menu opened as above, then the item's mnemonic; returns once the menu has closed.
+void ChooseMenuItem(HWND window, char menuKey, char itemKey);
+void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey);
 
 struct ListRow {
   std::string title;      // the row's caption

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -110,12 +111,38 @@ WindowState StateOf(HWND window) {
   return state;
 }
 
+namespace {
+
+GUITHREADINFO InputStateOf(HWND window) {
+  GUITHREADINFO info{sizeof info};
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+  return info;
+}
+
+// The window's thread has it active and the focus, if any, inside it: keys sent now reach it. An active
+// window without a focus (a minimized one) takes keys as system keys.
+bool TakesKeys(HWND window) {
+  GUITHREADINFO info = InputStateOf(window);
+  return GetForegroundWindow() == window && info.hwndActive == window &&
+         (info.hwndFocus == nullptr || info.hwndFocus == window || IsChild(window, info.hwndFocus));
+}
+
+}  // namespace
+
 void BringToForeground(HWND window) {
-  if (GetForegroundWindow() == window) return;
+  if (TakesKeys(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
-  if (!WaitUntil([&] { return GetForegroundWindow() == window; }, milliseconds(5000)))
-    throw std::runtime_error("cannot bring the window \"" + WindowTextUtf8(window) + "\" to the foreground");
+  if (!WaitUntil([&] { return TakesKeys(window); }, milliseconds(5000)))
+    throw std::runtime_error("cannot bring the window \"" + WindowTextUtf8(window) + "\" to the foreground: " +
+                             InputStateText(window));
+}
+
+std::string InputStateText(HWND window) {
+  GUITHREADINFO info = InputStateOf(window);
+  auto name = [](HWND other) { return other ? "\"" + ClassNameBytes(other) + "\"" : std::string("none"); };
+  return "foreground " + name(GetForegroundWindow()) + ", active " + name(info.hwndActive) + ", focus " +
+         name(info.hwndFocus) + ((info.flags & GUI_INMENUMODE) ? ", in menu mode of " + name(info.hwndMenuOwner) : "");
 }
 
 void PressKeys(std::initializer_list<WORD> keys) {
@@ -150,6 +177,14 @@ void WaitOutDoubleClick(POINT point, bool right) {
 
 }  // namespace
 
+void ReleaseHeldKeys() {
+  std::vector<INPUT> inputs;
+  for (WORD key : {VK_MENU, VK_LMENU, VK_RMENU, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL,
+                   VK_LWIN, VK_RWIN})
+    if (GetAsyncKeyState(key) < 0) inputs.push_back(KeyInput(key, true));
+  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 void ClickAt(POINT screenPoint, bool right) {
   WaitOutDoubleClick(screenPoint, right);
   SetCursorPos(screenPoint.x, screenPoint.y);
@@ -174,41 +209,86 @@ HWND OpenMenuOf(DWORD processId) {
   return nullptr;
 }
 
-void WaitForMenu(DWORD processId) {
-  WaitForWindow([&] { return OpenMenuOf(processId); }, "a menu to open");
-}
-
 namespace {
 
-void ChooseItemOfOpenMenu(DWORD processId, char itemKey) {
-  WaitForMenu(processId);
-  PressKey(LetterKey(itemKey));
-  if (!WaitUntil([&] { return OpenMenuOf(processId) == nullptr; }))
-    throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "'");
+// Long enough for a key on a busy machine; a key not taken by then was lost.
+constexpr milliseconds kKeyTaken{3000};
+constexpr int kMenuAttempts = 3;
+
+bool InMenuMode(HWND window) {
+  GUITHREADINFO info = InputStateOf(window);
+  return (info.flags & GUI_INMENUMODE) && info.hwndMenuOwner == window;
 }
+
+bool MenuShown(HWND window) { return InMenuMode(window) && OpenMenuOf(WindowProcessId(window)) != nullptr; }
+
+// Esc until the window has left menu mode: a menu opened from the keyboard leaves the menu bar selected.
+void LeaveMenuMode(HWND window) {
+  for (int press = 0; press < 3 && InMenuMode(window); ++press) {
+    PressKey(VK_ESCAPE);
+    WaitUntil([&] { return !InMenuMode(window); }, milliseconds(500));
+  }
+}
+
+// Opens a menu of the window with the keys the open step presses, once the window takes keys. Under Wine
+// a key is now and then lost, and the window system's late notice of an earlier change of the active
+// window cancels a menu that has just opened: the user would see no menu and open it again, and so does
+// the driver, saying so.
+void OpenMenuWith(HWND window, const std::string& what, const std::function<bool()>& open) {
+  for (int attempt = 1;; ++attempt) {
+    BringToForeground(window);
+    LeaveMenuMode(window);
+    WakeInput();
+    if (open()) return;
+    std::string state = InputStateText(window);
+    LeaveMenuMode(window);
+    if (attempt == kMenuAttempts)
+      throw std::runtime_error("the " + what + " did not open in " + std::to_string(kMenuAttempts) + " tries (" + state + ")");
+    std::fprintf(stderr, "the %s did not open (%s); opening it again\n", what.c_str(), state.c_str());
+  }
+}
+
+void ChooseItemOfOpenMenu(HWND window, char itemKey) {
+  PressKey(LetterKey(itemKey));
+  if (!WaitUntil([&] { return !InMenuMode(window) && OpenMenuOf(WindowProcessId(window)) == nullptr; }))
+    throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "': " + InputStateText(window));
+}
+
+std::string MenuName(char menuKey) { return std::string("menu '") + menuKey + "'"; }
 
 }  // namespace
 
-void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
-  BringToForeground(window);
-  WakeInput();
-  PressKeys({VK_MENU, LetterKey(menuKey)});
-  ChooseItemOfOpenMenu(WindowProcessId(window), itemKey);
+void OpenMenu(HWND window, char menuKey) {
+  OpenMenuWith(window, MenuName(menuKey), [&] {
+    PressKeys({VK_MENU, LetterKey(menuKey)});
+    return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
+  });
 }
 
-void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
-  BringToForeground(window);
-  WakeInput();
-  PressKey(VK_MENU);
-  PressKey(LetterKey(menuKey));
-  ChooseItemOfOpenMenu(WindowProcessId(window), itemKey);
+void OpenMenuFromMenuBar(HWND window, char menuKey) {
+  OpenMenuWith(window, MenuName(menuKey), [&] {
+    PressKey(VK_MENU);
+    if (!WaitUntil([&] { return InMenuMode(window); }, kKeyTaken)) return false;
+    PressKey(LetterKey(menuKey));
+    return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
+  });
 }
 
 void OpenSystemMenu(HWND window) {
-  BringToForeground(window);
-  WakeInput();
-  PressKeys({VK_MENU, VK_SPACE});
-  WaitForMenu(WindowProcessId(window));
+  OpenMenuWith(window, "system menu", [&] {
+    PressKeys({VK_MENU, VK_SPACE});
+    return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
+  });
+}
+
+void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
+  OpenMenu(window, menuKey);
+  ChooseItemOfOpenMenu(window, itemKey);
+}
+
+void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
+  OpenMenuFromMenuBar(window, menuKey);
+  ChooseItemOfOpenMenu(window, itemKey);
 }
 
 }  // namespace zarvik::e2e
