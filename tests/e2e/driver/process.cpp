@@ -129,10 +129,20 @@ Process::Process(const ProcessOptions& options) {
     startup.wShowWindow = *options.showCommand;
   }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                      options.environment.empty() ? nullptr : environment.data(),
-                      options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
-    throw std::runtime_error("cannot start " + options.exePath + ": error " + std::to_string(GetLastError()));
+  // Under Wine on a busy machine a start now and then fails with an internal error before the program
+  // runs; the user would start it again.
+  constexpr int kStartAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                       options.environment.empty() ? nullptr : environment.data(),
+                       options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
+      break;
+    DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
+      throw std::runtime_error("cannot start " + options.exePath + ": error " + std::to_string(error));
+    std::fprintf(stderr, "starting %s failed with error %lu; starting it again\n", options.exePath.c_str(), error);
+    Sleep(200);
+  }
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;
