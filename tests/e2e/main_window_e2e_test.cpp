@@ -229,10 +229,7 @@ TEST(MainWindowKeyboard, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgai
   HWND list = zarvik.List().Window();
   BringToForeground(fixture.Windows()[0]);
   // Back as the user comes back, by a click on the title bar.
-  RECT frame = StateOf(zarvik.MainWindow()).rect;
-  ClickAt({(frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2});
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == zarvik.MainWindow(); }))
-      << "the foreground: " << ClassNameBytes(GetForegroundWindow()) << " " << WindowTextUtf8(GetForegroundWindow());
+  ClickTitleBar(zarvik.MainWindow());
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(list) == list; }, milliseconds(2000))) << "the list, not the first button";
   EXPECT_EQ(zarvik.Close(), 0u);
 }

@@ -123,6 +123,11 @@ void ReleaseHeldKeys();
 // A single click: when the one before was close enough to make a double click, it waits until it is not.
 void ClickAt(POINT screenPoint, bool right = false);
 void ClickCentre(HWND window, bool right = false);
+// Clicks the middle of the window's title bar, as the user comes back to a window, and returns once the
+// window takes keys. Under Wine a window that had the foreground a moment before, and gets it back at
+// once, may lose it to the desktop when the window system's late notice of the first change arrives:
+// the user would click again, and so does the driver, saying so.
+void ClickTitleBar(HWND window);
 // Sends BM_CLICK and returns when the button's handler has returned.
 void ClickButton(HWND button);
 

@@ -127,15 +127,33 @@ bool TakesKeys(HWND window) {
          (info.hwndFocus == nullptr || info.hwndFocus == window || IsChild(window, info.hwndFocus));
 }
 
+// Long enough for a key or click on a busy machine; one not taken by then was lost.
+constexpr milliseconds kKeyTaken{3000};
+
 }  // namespace
+
+// Returns once the window's thread has answered a message: it has then also taken in what the window
+// system told its process before.
+void WaitUntilAnswered(HWND window) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
 
 void BringToForeground(HWND window) {
   if (TakesKeys(window)) return;
+  HWND previous = GetForegroundWindow();
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
   if (!WaitUntil([&] { return TakesKeys(window); }, milliseconds(5000)))
     throw std::runtime_error("cannot bring the window \"" + WindowTextUtf8(window) + "\" to the foreground: " +
                              InputStateText(window));
+  // Under Wine the window system tells the process that had the foreground of its loss some time later;
+  // if that process has the foreground again by then, it hands it to the desktop. The new window's
+  // process passes the change on first, then the old one takes the notice in.
+  if (previous && WindowProcessId(previous) != WindowProcessId(window)) {
+    WaitUntilAnswered(window);
+    WaitUntilAnswered(previous);
+  }
 }
 
 std::string InputStateText(HWND window) {
@@ -201,6 +219,20 @@ void ClickCentre(HWND window, bool right) {
   ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, right);
 }
 
+void ClickTitleBar(HWND window) {
+  RECT frame = StateOf(window).rect;
+  POINT caption{(frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  constexpr int kClicks = 3;
+  for (int click = 1;; ++click) {
+    ClickAt(caption);
+    if (WaitUntil([&] { return TakesKeys(window); }, kKeyTaken)) return;
+    std::string state = InputStateText(window);
+    if (click == kClicks)
+      throw std::runtime_error("a click on the title bar did not activate \"" + WindowTextUtf8(window) + "\" (" + state + ")");
+    std::fprintf(stderr, "a click on the title bar did not activate the window (%s); clicking again\n", state.c_str());
+  }
+}
+
 void ClickButton(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
 HWND OpenMenuOf(DWORD processId) {
@@ -211,8 +243,6 @@ HWND OpenMenuOf(DWORD processId) {
 
 namespace {
 
-// Long enough for a key on a busy machine; a key not taken by then was lost.
-constexpr milliseconds kKeyTaken{3000};
 constexpr int kMenuAttempts = 3;
 
 bool InMenuMode(HWND window) {
