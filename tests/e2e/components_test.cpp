@@ -100,10 +100,13 @@ struct Sample {
   }
 };
 
-// Watches another process's window from a thread of its own, keeping each state it passes through.
+// Watches another process's window from a thread of its own, keeping each state it passes through from
+// the state the window is in when the watcher is made.
 class Watcher {
  public:
-  explicit Watcher(HWND window) : window_(window), thread_([this] { Run(); }) {}
+  explicit Watcher(HWND window) : window_(window), thread_([this] { Run(); }) {
+    while (!started_) std::this_thread::yield();
+  }
   ~Watcher() { Stop(); }
   std::vector<Sample> Stop() {
     stop_ = true;
@@ -119,10 +122,12 @@ class Watcher {
       InternalGetWindowText(window_, text, 256);
       Sample sample{Utf8(text), StateOf(window_).rect, IsIconic(window_) != FALSE};
       if (samples_.empty() || !(samples_.back() == sample)) samples_.push_back(sample);
+      started_ = true;
     }
   }
   HWND window_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> started_{false};
   std::vector<Sample> samples_;
   std::thread thread_;
 };
@@ -178,10 +183,17 @@ TEST(Minimize, OnlyTheFormsOwnCommandRunsFromTheFormsRectangle) {
     std::vector<Sample> samples = watcher.Stop();
     SCOPED_TRACE("the application window passed through:" + Describe(samples));
 
-    auto firstMinimized = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.minimized; });
-    Sample onTheForm{WindowTextUtf8(main), formRect, false};
-    EXPECT_EQ(std::find(samples.begin(), firstMinimized, onTheForm) != firstMinimized, way.fromTheForm)
-        << "the form's rectangle and caption before minimizing";
+    // Minimizing ends where the window takes its minimized place: under Wine the window is marked minimized
+    // first and moved there afterwards, so the form's rectangle is seen, marked or not, until then. The
+    // unmarked moment alone may pass between two samples on a busy machine.
+    const std::string caption = WindowTextUtf8(main);
+    auto minimizedPlace = std::find_if(samples.begin(), samples.end(), [&](const Sample& s) {
+      return s.minimized && !SameRect(s.rect, formRect) && !SameRect(s.rect, ParkedRect());
+    });
+    bool onTheForm = std::any_of(samples.begin(), minimizedPlace, [&](const Sample& s) {
+      return SameRect(s.rect, formRect) && s.title == caption;
+    });
+    EXPECT_EQ(onTheForm, way.fromTheForm) << "the form's rectangle and caption before minimizing";
     EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& s) { return s.title != kMainCaption; }),
               0)
         << "the caption the window took is the title itself";
