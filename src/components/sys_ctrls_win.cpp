@@ -5,12 +5,17 @@
 #include <string>
 
 #include "components/window_hook_win.h"
+#include "platform/lazy_function_win.h"
 
 namespace zarvik {
 namespace {
 
-// An alias without a configured sound plays nothing, not even the default sound.
-void PlaySystemSound(const char* alias) { PlaySoundA(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC); }
+// An alias without a configured sound plays nothing, not even the default sound. The sound library is
+// loaded on the first minimize or restore, not at start-up; without it nothing is played.
+void PlaySystemSound(const char* alias) {
+  static LazyFunction<decltype(PlaySoundA)> playSound(L"winmm.dll", "PlaySoundA");
+  if (auto* function = playSound.Get()) function(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC);
+}
 
 }  // namespace
 

@@ -4,8 +4,9 @@
 
 namespace zarvik {
 
-// The arguments after the program's name, split by the platform's rules (blanks separate arguments, a
-// stretch in double quotes may hold blanks, the quotes are dropped), as UTF-8.
+// The arguments after the program's name, as UTF-8. Blanks and control characters (every character up to
+// and including the space) separate arguments; a stretch in double quotes may hold them; the quotes are
+// dropped. A backslash is an ordinary character, so that a quoted folder may end in one.
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine);
 
 }  // namespace zarvik

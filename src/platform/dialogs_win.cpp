@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -48,8 +49,18 @@ bool TOpenDialog::Execute() {
   return true;
 }
 
-bool TOpenDialog::Show(OPENFILENAMEW& request) { return GetOpenFileNameW(&request) != FALSE; }
+// The dialogs' library is loaded on the first dialog: under Wine it brings in the shell's libraries too.
+// Without it the dialog is as if cancelled.
+bool TOpenDialog::Show(OPENFILENAMEW& request) {
+  static LazyFunction<decltype(GetOpenFileNameW)> getOpenFileName(L"comdlg32.dll", "GetOpenFileNameW");
+  auto* function = getOpenFileName.Get();
+  return function && function(&request) != FALSE;
+}
 
-bool TSaveDialog::Show(OPENFILENAMEW& request) { return GetSaveFileNameW(&request) != FALSE; }
+bool TSaveDialog::Show(OPENFILENAMEW& request) {
+  static LazyFunction<decltype(GetSaveFileNameW)> getSaveFileName(L"comdlg32.dll", "GetSaveFileNameW");
+  auto* function = getSaveFileName.Get();
+  return function && function(&request) != FALSE;
+}
 
 }  // namespace zarvik
