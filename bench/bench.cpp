@@ -41,26 +41,31 @@ double PeakMegabytes(HANDLE process) {
   return static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
 }
 
-// From process creation until a shown window of the process bears the caption.
+// From process creation until a shown window of the process bears the caption. A program that ends
+// first, or shows nothing within a minute, stops the benchmark with what was seen.
 Startup StartupOf(const std::string& exe, std::string_view captionUtf8) {
   Clock::time_point start = Clock::now();
   Process process({exe});
   HWND shown = nullptr;
-  bool found = WaitUntil(
+  bool ended = false;
+  WaitUntil(
       [&] {
-        for (HWND window : TopLevelWindowsOf(process.Id()))
-          if (IsWindowVisible(window) && StateOf(window).rect.right > StateOf(window).rect.left &&
-              WindowTextUtf8(window) == captionUtf8)
+        for (HWND window : TopLevelWindowsOf(process.Id())) {
+          RECT rect = StateOf(window).rect;
+          if (IsWindowVisible(window) && rect.right > rect.left && WindowTextUtf8(window) == captionUtf8)
             shown = window;
-        return shown != nullptr;
+        }
+        ended = shown == nullptr && !process.Running();
+        return shown != nullptr || ended;
       },
-      milliseconds(30000), milliseconds(1));
+      milliseconds(60000), milliseconds(1));
   double seconds = SecondsSince(start);
-  if (!found) throw std::runtime_error("no window of " + exe);
+  if (ended) throw std::runtime_error(exe + " ended without showing its window");
+  if (!shown) throw std::runtime_error("no window of " + exe + " within a minute");
   WaitForInputIdle(process.Handle(), 10000);
   Startup startup{seconds, PeakMegabytes(process.Handle())};
   PostMessageW(shown, WM_CLOSE, 0, 0);
-  process.WaitForExit();
+  if (!process.WaitForExit(milliseconds(30000))) throw std::runtime_error(exe + " did not end on WM_CLOSE");
   return startup;
 }
 
@@ -97,23 +102,29 @@ double RefreshSeconds(Zarvik& zarvik) { return ClickSeconds(zarvik, "&Refresh");
 bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
 
 // A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
-// title that collates first (reading a row waits while the program is busy).
-double SortSeconds(Zarvik& zarvik, const std::vector<ListRow>& rows) {
+// title that collates first among the rows listed now (reading a row waits while the program is busy).
+// A click that sorted nothing, or not ascending, is followed by another until the list is ascending; the
+// last click is the one timed.
+double SortSeconds(Zarvik& zarvik) {
   RemoteListView list = zarvik.List();
+  std::vector<ListRow> rows = list.Rows();
+  if (rows.empty()) throw std::runtime_error("nothing is listed to sort");
   std::string first = std::min_element(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
                         return CollatesBefore(a.title, b.title);
                       })->title;
-  BringToForeground(zarvik.MainWindow());
-  // Clicks on the same header in quick succession would make a double click, which sorts nothing.
-  Sleep(GetDoubleClickTime() + 50);
-  Clock::time_point start = Clock::now();
-  list.ClickHeader(0);
-  if (!WaitUntil([&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; }, milliseconds(60000),
-                 milliseconds(0)))
-
-    throw std::runtime_error("the title column did not sort: the first row is \"" + list.ItemText(0, 0) +
-                             "\", not \"" + first + "\"");
-  return SecondsSince(start);
+  auto ascending = [&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; };
+  constexpr int kClicks = 4;
+  for (int click = 0; click < kClicks; ++click) {
+    BringToForeground(zarvik.MainWindow());
+    // Apart from the previous click by more than a double click's time, whoever counts the clicks.
+    Sleep(GetDoubleClickTime() + 50);
+    Clock::time_point start = Clock::now();
+    list.ClickHeader(0);
+    if (WaitUntil(ascending, milliseconds(30000), milliseconds(0))) return SecondsSince(start);
+    std::fprintf(stderr, "zarvik_bench: a title click left \"%s\" first, not \"%s\"; clicking again\n",
+                 list.ItemText(0, 0).c_str(), first.c_str());
+  }
+  throw std::runtime_error("the title column did not sort ascending in " + std::to_string(kClicks) + " clicks");
 }
 
 double KeysSortSeconds(const std::vector<ListRow>& rows) {
@@ -198,6 +209,9 @@ std::vector<std::string> ImportedDlls(const std::string& path) {
 }
 
 void MeasureStartup() {
+  // Once each unmeasured: the first start of a program in a Wine prefix also sets up the prefix's services.
+  StartupOf(PathBesideTests("minimal_window.exe"), "Minimal window");
+  StartupOf(PathBesideTests("zarvik.exe"), kMainCaption);
   std::vector<double> zarvik, minimal;
   double zarvikMemory = 0, minimalMemory = 0;
   for (int i = 0; i < kRepeats; ++i) {
@@ -239,7 +253,7 @@ void MeasureAt(int count) {
   std::vector<double> sort, keys, fillAlone, sortAlone;
   for (int i = 0; i < kRepeats; ++i) {
     RefreshSeconds(zarvik);  // unsorted again, and the next click sorts ascending
-    sort.push_back(SortSeconds(zarvik, rows));
+    sort.push_back(SortSeconds(zarvik));
     keys.push_back(KeysSortSeconds(rows));
     ListViewAlone alone = MeasureListViewAlone(rows);
     fillAlone.push_back(alone.fillSeconds);
