@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
@@ -50,17 +51,22 @@ bool TOpenDialog::Execute() {
 }
 
 // The dialogs' library is loaded on the first dialog: under Wine it brings in the shell's libraries too.
-// Without it the dialog is as if cancelled.
+using FileDialogFunction = decltype(GetOpenFileNameW);
+
+static bool ShowFileDialog(LazyFunction<FileDialogFunction>& dialog, OPENFILENAMEW& request) {
+  FileDialogFunction* function = dialog.Get();
+  if (!function) throw Exception("The file dialogs cannot be shown: comdlg32.dll could not be loaded");
+  return function(&request) != FALSE;
+}
+
 bool TOpenDialog::Show(OPENFILENAMEW& request) {
-  static LazyFunction<decltype(GetOpenFileNameW)> getOpenFileName(L"comdlg32.dll", "GetOpenFileNameW");
-  auto* function = getOpenFileName.Get();
-  return function && function(&request) != FALSE;
+  static LazyFunction<FileDialogFunction> getOpenFileName(L"comdlg32.dll", "GetOpenFileNameW");
+  return ShowFileDialog(getOpenFileName, request);
 }
 
 bool TSaveDialog::Show(OPENFILENAMEW& request) {
-  static LazyFunction<decltype(GetSaveFileNameW)> getSaveFileName(L"comdlg32.dll", "GetSaveFileNameW");
-  auto* function = getSaveFileName.Get();
-  return function && function(&request) != FALSE;
+  static LazyFunction<FileDialogFunction> getSaveFileName(L"comdlg32.dll", "GetSaveFileNameW");
+  return ShowFileDialog(getSaveFileName, request);
 }
 
 }  // namespace zarvik
