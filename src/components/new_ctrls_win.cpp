@@ -22,15 +22,6 @@ MenuItemProperties PropertiesOf(const TMenuItem& item) {
   return properties;
 }
 
-// Captions are UTF-8 in the form layer; the A form of the menu functions takes the ANSI code page.
-std::string AnsiText(const std::string& utf8) {
-  std::wstring wide = Utf8ToWide(utf8);
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
-  return ansi;
-}
-
 }  // namespace
 
 TSystemMenu::TSystemMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
@@ -84,7 +75,7 @@ void TSystemMenu::BuildSystemMenu(HWND window) {
   for (int index = 0; index < Items()->Count(); ++index) {
     TMenuItem* item = Items()->Items(index);
     MenuEntry entry = MenuEntryFor(PropertiesOf(*item));
-    std::string text = AnsiText(entry.text);
+    std::string text = Utf8ToAnsi(entry.text);
     MENUITEMINFOA info{};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;

@@ -13,20 +13,24 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
   return wide;
 }
 
+std::string FromWide(UINT codePage, std::wstring_view text) {
+  if (text.empty()) return {};
+  int length =
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 
 std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
 
-std::string WideToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr,
-                      nullptr);
-  return utf8;
-}
+std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text); }
+
+std::string Utf8ToAnsi(std::string_view text) { return FromWide(CP_ACP, Utf8ToWide(text)); }
 
 }  // namespace zarvik

@@ -12,4 +12,7 @@ std::string WideToUtf8(std::wstring_view text);
 // through the same code page, so they read back unchanged through the "A" functions.
 std::wstring AnsiToWide(std::string_view text);
 
+// The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA.
+std::string Utf8ToAnsi(std::string_view text);
+
 }  // namespace zarvik
