@@ -152,6 +152,11 @@ void TPlovent1::RefreshBtnClick(TObject*) {
 void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 
 void TPlovent1::ListWindows(int restrictFlag) {
+  // Read once: nothing can change the title during the synchronous enumeration, and reading it for
+  // every window would send the application window a WM_GETTEXT through both hooks each time.
+  char applicationTitle[256] = {};
+  GetWindowTextA(Application.Handle(), applicationTitle, 256);
+  listingTitle_ = applicationTitle;
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
   EnumWindows(EnumWindowsProc, restrictFlag);
@@ -210,9 +215,7 @@ BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag) {
     GetWindowTextA(window, title, 256);
     char className[256] = {};
     GetClassNameA(window, className, 256);
-    char applicationTitle[256] = {};
-    GetWindowTextA(Application.Handle(), applicationTitle, 256);
-    ListingContext context{applicationTitle, static_cast<int>(CommandLineArguments.size()),
+    ListingContext context{Plovent1->listingTitle_, static_cast<int>(CommandLineArguments.size()),
                            static_cast<int>(restrictFlag)};
     if (ListingAdmits(context, title, className, WinClass::ItemListContains)) {
       TListItem* item = Plovent1->ListView1->Items.Add();

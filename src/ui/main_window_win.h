@@ -82,7 +82,9 @@ class TPlovent1 : public TForm {
   void ListWindows(int restrictFlag);
   // The records of the selected rows, from the first selected row downwards, as many as are selected.
   std::vector<WindowRecord> SelectedRecords() const;
+  friend BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag);
   SortStates orders_;
+  std::string listingTitle_;  // the application title, as the listing in progress read it
 };
 
 extern TPlovent1* Plovent1;

@@ -133,6 +133,49 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   DestroyWindow(other);
 }
 
+// Counts the WM_GETTEXT messages that reach a window while it is installed.
+class TextReadCounter {
+ public:
+  explicit TextReadCounter(HWND window) : window_(window) {
+    counter_ = this;
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextReadCounter::Procedure)));
+  }
+  ~TextReadCounter() {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    counter_ = nullptr;
+  }
+  int reads = 0;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXT) ++counter_->reads;
+    return CallWindowProcW(counter_->previous_, window, message, wParam, lParam);
+  }
+  static inline TextReadCounter* counter_ = nullptr;
+  HWND window_;
+  WNDPROC previous_;
+};
+
+TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMeets) {
+  std::vector<HWND> windows;
+  for (int index = 0; index < 40; ++index) windows.push_back(MakeWindow("ListedMany", "window " + std::to_string(index), false));
+  Application.CreateForm(Plovent1);
+  {
+    // Once as the title to leave out, once as the title of a window enumerated like any other.
+    TextReadCounter counter(Application.Handle());
+    Plovent1->RefreshBtnClick(nullptr);
+    EXPECT_EQ(counter.reads, 2) << "Refresh";
+    Plovent1->ItemReset1Click(nullptr);
+    EXPECT_EQ(counter.reads, 4) << "Item Reset";
+  }
+  std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+  for (HWND window : windows) EXPECT_NE(RowOf(rows, window), nullptr);
+  EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr) << "the title read still leaves the program's own windows out";
+  EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
+  for (HWND window : windows) DestroyWindow(window);
+}
+
 struct MenuEntry {
   std::string text;
   bool enabled;
