@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "zarvik_version.h"
+
 #include "items/win_class.h"
 #include "ui/about_win.h"
 #include "winlist/listing.h"
@@ -138,7 +140,7 @@ void TPlovent1::CloseBtnClick(TObject*) { Close(); }
 
 void TPlovent1::FormCreate(TObject*) {
   if (!CommandLineArguments.empty()) WinClass::LoadItemList(CommandLineArguments.front(), *ProgramFiles);
-  Application.SetTitle("Zarvik Ver 1.04");
+  Application.SetTitle("Zarvik Ver " ZARVIK_VERSION);
   SetCaption(Application.Title());
   orders_ = SortStates{};
   ListWindows(0);

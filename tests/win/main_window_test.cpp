@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/win_class.h"
+#include "zarvik_version.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
@@ -90,8 +91,9 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
       {"untitled", "ListedUntitled", "", true, false, ""},
       {"IME2 is not IME", "IME2", "input method look-alike", false, true, "input method look-alike"},
       {"long title", "ListedLong", longTitle, false, true, longTitle.substr(0, 255)},
-      {"own title", "ListedOwnTitle", "Zarvik Ver 1.04", false, false, ""},
-      {"own title in another case", "ListedOtherCase", "zarvik ver 1.04", false, true, "zarvik ver 1.04"},
+      {"own title", "ListedOwnTitle", "Zarvik Ver " ZARVIK_VERSION, false, false, ""},
+      {"own title in another case", "ListedOtherCase", "zarvik ver " ZARVIK_VERSION, false, true,
+       "zarvik ver " ZARVIK_VERSION},
   };
   std::vector<HWND> windows;
   for (const Case& test : cases) windows.push_back(MakeWindow(test.className, test.title, test.visible));
@@ -217,7 +219,7 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
 
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   Application.CreateForm(Plovent1);
-  EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver 1.04");
+  EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver " ZARVIK_VERSION);
   EXPECT_EQ(Plovent1->Width(), 590);
   EXPECT_EQ(Plovent1->Height(), 330);
   struct Button {

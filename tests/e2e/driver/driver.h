@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zarvik_version.h"
+
 namespace zarvik::e2e {
 
 using std::chrono::milliseconds;
@@ -269,7 +271,7 @@ std::string FixtureEscape(std::string_view bytes);
 // The calls recorded by drusk.exe in the file its DRUSK_LOG names: each call's arguments, exact bytes.
 std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path);
 
-inline constexpr char kMainCaption[] = "Zarvik Ver 1.04";
+inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 
 // zarvik.exe started with the arguments; waits until its main window is shown.
 class Zarvik {
