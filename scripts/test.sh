@@ -36,3 +36,13 @@ if [ -x /usr/lib/wine/wine ]; then
 else
   echo "test.sh: wine32:i386 is not installed; the i686 build was built but not run"
 fi
+
+# The release: two builds of it, in different folders, give the same bytes.
+first=$(scripts/release.sh build/release)
+second=$(scripts/release.sh build/release-check)
+if cmp "$first" "$second"; then
+  echo "release: two builds gave the same zip, $(sha256sum <"$first" | cut -c1-16)…"
+else
+  echo "release: two builds gave different zips: $first $second" >&2
+  exit 1
+fi
