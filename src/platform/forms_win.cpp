@@ -51,6 +51,40 @@ bool IsMinimizeCommand(int showCommand) {
          showCommand == SW_FORCEMINIMIZE;
 }
 
+// While a modal window is up, the thread's other visible windows are disabled, so that no form of the
+// program takes input and no command can run again underneath; afterwards they are enabled again and
+// the activation goes back to the window that had it.
+class DisabledThreadWindows {
+ public:
+  explicit DisabledThreadWindows(HWND modal) : active_(GetActiveWindow()), modal_(modal) {
+    EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND window : windows_) EnableWindow(window, FALSE);
+  }
+  ~DisabledThreadWindows() { Enable(); }
+  DisabledThreadWindows(const DisabledThreadWindows&) = delete;
+  DisabledThreadWindows& operator=(const DisabledThreadWindows&) = delete;
+
+  void Enable() {
+    for (HWND window : windows_) EnableWindow(window, TRUE);
+    windows_.clear();
+    if (active_ && IsWindow(active_)) SetActiveWindow(active_);
+    active_ = nullptr;
+  }
+
+ private:
+  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
+    auto* disabled = reinterpret_cast<DisabledThreadWindows*>(self);
+    if (window != disabled->modal_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+      disabled->windows_.push_back(window);
+    }
+    return TRUE;
+  }
+
+  HWND active_;
+  HWND modal_;
+  std::vector<HWND> windows_;
+};
+
 }  // namespace
 
 // ---- TComponent
@@ -493,17 +527,7 @@ void TCustomForm::Close() {
 
 int TCustomForm::ShowModal() {
   HWND window = Handle();
-  HWND previous = GetActiveWindow();
-  std::vector<HWND> disabled;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND other, LPARAM list) CALLBACK -> BOOL {
-        if (IsWindowVisible(other) && IsWindowEnabled(other)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(other);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&disabled));
-  disabled.erase(std::remove(disabled.begin(), disabled.end(), window), disabled.end());
-  for (HWND other : disabled) EnableWindow(other, FALSE);
+  DisabledThreadWindows others(window);
   modal_ = true;
   ModalResult = mrNone;
   Show();
@@ -516,11 +540,10 @@ int TCustomForm::ShowModal() {
     }
     Application.HandleMessage(message);
   }
-  for (HWND other : disabled) EnableWindow(other, TRUE);
   // The activation goes back before the form hides: hiding the active window first makes the system
   // activate its owner, the application window, on the way, and under Wine the window system's late
   // notice of that detour cancels a menu the user opens right afterwards.
-  if (previous && IsWindow(previous)) SetActiveWindow(previous);
+  others.Enable();
   Hide();
   modal_ = false;
   return ModalResult;
@@ -773,7 +796,10 @@ void TApplication::RestoreTopMosts() {
 
 void TApplication::ShowException(std::string_view message) {
   std::wstring text = Utf8ToWide(ErrorBoxText(message));
-  MessageBoxW(handle_, text.c_str(), Utf8ToWide(Title()).c_str(), MB_ICONSTOP | MB_OK);
+  std::wstring caption = Utf8ToWide(Title());
+  // The box disables its owner, the application window, itself; the forms it leaves to its caller.
+  DisabledThreadWindows forms(handle_);
+  MessageBoxW(handle_, text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }
 
 void TApplication::HandleException() noexcept {

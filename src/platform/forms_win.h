@@ -312,7 +312,7 @@ class TApplication : public TComponent {
   TNotifyEvent OnRestore;
 
   // The error box: the message (with "." appended where needed) in a stop box owned by the application
-  // window, captioned with the title.
+  // window, captioned with the title. It is modal to every form, as a modal form is.
   void ShowException(std::string_view message);
   // In a catch block: shows the exception being handled.
   void HandleException() noexcept;

@@ -22,6 +22,11 @@ HWND WindowOfHandle(std::uint32_t handle) {
   return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
 }
 
+// Shown in its most recent size and place without activation. SW_SHOWNOACTIVATE restores a window that
+// was minimized when it was hidden, as it should, but would also restore a maximized one: that one is
+// shown as it is, maximized.
+int ShowCommandFor(HWND window) { return IsZoomed(window) && !IsIconic(window) ? SW_SHOWNA : SW_SHOWNOACTIVATE; }
+
 }  // namespace
 
 // The stored description: the components in their stored order with their stored properties.
@@ -174,7 +179,8 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
     if (auto handle = ParseHandleText(record.handleText)) {
       // Asynchronous, so that a window whose thread hangs cannot hang this one; a window that no
       // longer exists makes the call fail quietly.
-      ShowWindowAsync(WindowOfHandle(*handle), Hide ? SW_HIDE : SW_SHOWNA);
+      HWND window = WindowOfHandle(*handle);
+      ShowWindowAsync(window, Hide ? SW_HIDE : ShowCommandFor(window));
     }
   }
 }

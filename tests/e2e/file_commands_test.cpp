@@ -216,6 +216,69 @@ TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   })) << "the rows stay as they were";
 }
 
+// The share of the icon control's pixels that are strongly red: the stop icon is a red disc.
+double RedShareOfIcon(HWND box) {
+  HWND icon = nullptr;
+  for (HWND child : ChildWindows(box))
+    if (ClassNameBytes(child) == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = child;
+  if (icon == nullptr) return 0;
+  Repaint(box);
+  Screenshot shot(icon);
+  RECT rect = shot.Rect();
+  int red = 0, all = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x, ++all) {
+      COLORREF pixel = shot.Pixel({x, y});
+      if (GetRValue(pixel) > 160 && GetGValue(pixel) < 90 && GetBValue(pixel) < 90) ++red;
+    }
+  return all == 0 ? 0 : static_cast<double>(red) / all;
+}
+
+int MessageBoxCount(DWORD processId) {
+  int count = 0;
+  for (HWND window : TopLevelWindowsOf(processId))
+    if (IsWindowVisible(window) && ClassNameBytes(window) == "#32770") ++count;
+  return count;
+}
+
+// While the error box is up no form of the program takes input: a click on Hide hides nothing and the
+// command that failed cannot run again underneath. Afterwards the main window takes input again.
+TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
+  Fixture fixture({.windows = {{"stays shown", kSaveClass}}});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("error-box");
+  const std::string held = folder + "\\held.itm";
+  WriteBytes(held, "ZvFileCommands,stays shown\r\n");
+  HANDLE lock = CreateFileW(Wide(held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  SelectTitles(zarvik, kSaveClass, {"stays shown"});
+
+  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  dialog.SetFileName(held);
+  dialog.Ok();
+  MessageBoxView box = WaitForMessageBox(zarvik.process().Id());
+  EXPECT_EQ(box.textUtf8, "I/O ｴﾗｰ (32)");
+  EXPECT_EQ(GetWindow(box.window, GW_OWNER), GetWindow(zarvik.MainWindow(), GW_OWNER)) << "owned by the application window";
+  EXPECT_GT(RedShareOfIcon(box.window), 0.2) << "the stop icon";
+  EXPECT_FALSE(IsWindowEnabled(zarvik.MainWindow())) << "the main window is disabled while the box is up";
+
+  ClickCentre(zarvik.Button("&Hide"));
+  Sleep(500);
+  EXPECT_TRUE(StateOf(fixture.Windows()[0]).visible) << "a click on Hide did nothing";
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 1) << "one box";
+
+  PressDialogButton(box.window, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+  CloseHandle(lock);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(zarvik.MainWindow()) != FALSE; })) << "enabled again";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == zarvik.MainWindow(); }))
+      << "the activation goes back to the main window: " << InputStateText(zarvik.MainWindow());
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0);
+  ClickButton(zarvik.Button("&Hide"));
+  EXPECT_TRUE(WaitUntil([&] { return !StateOf(fixture.Windows()[0]).visible; })) << "Hide works again";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   Zarvik zarvik;
   const std::string folder = ScratchFolder("dialogs");

@@ -106,22 +106,43 @@ TEST(HideShow, AWindowDestroyedSinceTheListingIsPassedOver) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-TEST(HideShow, AMaximizedWindowComesBackMaximized) {
-  Fixture fixture({.windows = {{"maximized window", "HideShowMax", Mode::maximized}}});
-  Zarvik zarvik;
-  RemoteListView list = zarvik.List();
-  HWND window = fixture.Windows()[0];
-  RECT maximized = StateOf(window).rect;
-  list.Select({RowOf(list.Rows(), window)});
-  ClickButton(zarvik.Button("&Hide"));
-  ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
-  ClickButton(zarvik.Button("&Show"));
-  ASSERT_TRUE(WaitUntil([&] { return StateOf(window).visible; }));
-  EXPECT_TRUE(StateOf(window).maximized);
-  RECT shown = StateOf(window).rect;
-  EXPECT_EQ(shown.right - shown.left, maximized.right - maximized.left);
-  EXPECT_EQ(shown.bottom - shown.top, maximized.bottom - maximized.top);
-  EXPECT_EQ(zarvik.Close(), 0u);
+// A window hidden while maximized comes back maximized; one hidden while minimized (as a program that
+// minimizes, then hides itself) comes back restored; neither takes the activation from the main window.
+TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool maximized;
+  };
+  for (const Case& test : {Case{"maximized when hidden", Mode::maximized, true},
+                           Case{"minimized when hidden", Mode::minimized, false}}) {
+    SCOPED_TRACE(test.name);
+    Fixture fixture({.windows = {{test.name, "HideShowState", test.mode}}});
+    HWND window = fixture.Windows()[0];
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(window).maximized == test.maximized && StateOf(window).minimized != test.maximized; }));
+    RECT before = StateOf(window).rect;
+    Zarvik zarvik;
+    RemoteListView list = zarvik.List();
+    list.Select({RowOf(list.Rows(), window)});
+    BringToForeground(zarvik.MainWindow());
+    ClickButton(zarvik.Button("&Hide"));
+    ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
+    ClickButton(zarvik.Button("&Show"));
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(window).visible && !StateOf(window).minimized; }))
+        << "shown and not minimized; minimized: " << StateOf(window).minimized;
+    Sleep(200);
+    WindowState shown = StateOf(window);
+    EXPECT_EQ(shown.maximized, test.maximized);
+    if (test.maximized) {
+      EXPECT_EQ(shown.rect.right - shown.rect.left, before.right - before.left);
+      EXPECT_EQ(shown.rect.bottom - shown.rect.top, before.bottom - before.top);
+    }
+    EXPECT_NE(GetForegroundWindow(), window) << "the shown window is not activated";
+    // Restoring a minimized window moves the focus into it on its own thread; under Wine without a window
+    // manager that takes the X input focus from the main window and leaves the foreground to the desktop.
+    if (test.maximized) EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << InputStateText(zarvik.MainWindow());
+    EXPECT_EQ(zarvik.Close(), 0u);
+  }
 }
 
 TEST(HideShow, AHungWindowDoesNotFreezeTheProgram) {

@@ -236,7 +236,7 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes
   std::string className;  // exact bytes
-  enum class Mode { shown, hidden, maximized, hung } mode = Mode::shown;
+  enum class Mode { shown, hidden, maximized, minimized, hung } mode = Mode::shown;
 };
 
 struct FixtureOptions {

@@ -20,6 +20,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
   switch (mode) {
     case FixtureWindow::Mode::hidden: return "hidden";
     case FixtureWindow::Mode::maximized: return "maximized";
+    case FixtureWindow::Mode::minimized: return "minimized";
     case FixtureWindow::Mode::hung: return "hung";
     default: return "shown";
   }
