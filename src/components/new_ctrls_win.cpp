@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "components/window_hook_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -28,30 +27,10 @@ TSystemMenu::TSystemMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
   if (!form) throw ESystemMenuError("Owner must be a form");
   if (Designing()) return;
-  try {
-    FormHandle = form->Handle();
-    FormHookInstance = MakeObjectInstance([this](TMessage& Message) { FormHookProc(Message); });
-    OldFormProc = CurrentWindowProc(FormHandle);
-    SetWindowProc(FormHandle, FormHookInstance);
-    // Once a main form is set the owner is a later form: the application window belongs to the first.
-    if (Application.MainFormSet()) return;
-    AppHandle = Application.Handle();
-    AppHookInstance = MakeObjectInstance([this](TMessage& Message) { AppHookProc(Message); });
-    OldAppProc = CurrentWindowProc(AppHandle);
-    SetWindowProc(AppHandle, AppHookInstance);
-  } catch (...) {
-    Unhook();
-    throw;
-  }
-}
-
-TSystemMenu::~TSystemMenu() {
-  if (!Designing()) Unhook();
-}
-
-void TSystemMenu::Unhook() {
-  RemoveHook(FormHandle, OldFormProc, FormHookInstance);
-  RemoveHook(AppHandle, OldAppProc, AppHookInstance);
+  formHook_.emplace(form->Handle(), [this](TMessage& Message) { HookProc(Message, *formHook_); });
+  // Once a main form is set the owner is a later form: the application window belongs to the first.
+  if (Application.MainFormSet()) return;
+  appHook_.emplace(Application.Handle(), [this](TMessage& Message) { HookProc(Message, *appHook_); });
 }
 
 void TSystemMenu::Loaded() {
@@ -60,8 +39,8 @@ void TSystemMenu::Loaded() {
 }
 
 void TSystemMenu::RebuildSystemMenus() {
-  BuildSystemMenu(FormHandle);
-  if (AppHandle) BuildSystemMenu(AppHandle);
+  BuildSystemMenu(formHook_->Window());
+  if (appHook_) BuildSystemMenu(appHook_->Window());
 }
 
 void TSystemMenu::BuildSystemMenu(HWND window) {
@@ -92,11 +71,7 @@ void TSystemMenu::BuildSystemMenu(HWND window) {
   DrawMenuBar(window);
 }
 
-void TSystemMenu::FormHookProc(TMessage& Message) { DispatchSysCommand(Message, FormHandle, OldFormProc); }
-
-void TSystemMenu::AppHookProc(TMessage& Message) { DispatchSysCommand(Message, AppHandle, OldAppProc); }
-
-void TSystemMenu::DispatchSysCommand(TMessage& Message, HWND window, WNDPROC oldProc) {
+void TSystemMenu::HookProc(TMessage& Message, const TWindowHook& hook) {
   // The whole wParam is compared: the low four bits, which the system uses for its own commands, included.
   if (Message.Msg == WM_SYSCOMMAND && Message.WParam <= UINT_MAX) {
     if (TMenuItem* item = FindItem(static_cast<UINT>(Message.WParam))) {
@@ -108,7 +83,7 @@ void TSystemMenu::DispatchSysCommand(TMessage& Message, HWND window, WNDPROC old
       }
     }
   }
-  Message.Result = PassOn(oldProc, window, Message);
+  hook.PassOn(Message);
 }
 
 }  // namespace zarvik

@@ -5,9 +5,12 @@
 // removed. The menus are built once, when the form has been loaded.
 #include <windows.h>
 
+#include <optional>
+
 #include "components/system_menu_rules.h"
 #include "platform/errors.h"
 #include "platform/menus_win.h"
+#include "platform/window_hook_win.h"
 
 namespace zarvik {
 
@@ -21,26 +24,19 @@ class TSystemMenu : public TPopupMenu {
   // Hooks the owner form's window, and the application window when no main form is set yet.
   // Throws ESystemMenuError when the owner is not a form; hooks nothing when designing.
   explicit TSystemMenu(TComponent* AOwner);
-  // Writes the saved procedures back: components on one window must go in the reverse order of creation.
-  ~TSystemMenu() override;
   void Loaded() override;
 
   TSystemMenuCommands EnableCommands = AllSystemMenuCommands;
 
  private:
-  void Unhook();
-  void FormHookProc(TMessage& Message);
-  void AppHookProc(TMessage& Message);
-  void DispatchSysCommand(TMessage& Message, HWND window, WNDPROC oldProc);
+  void HookProc(TMessage& Message, const TWindowHook& hook);
   void RebuildSystemMenus();
   void BuildSystemMenu(HWND window);
 
-  HWND FormHandle = nullptr;
-  HWND AppHandle = nullptr;
-  WNDPROC FormHookInstance = nullptr;
-  WNDPROC AppHookInstance = nullptr;
-  WNDPROC OldFormProc = nullptr;
-  WNDPROC OldAppProc = nullptr;
+  // The hooks come off with the component: components on one window must go in the reverse order of
+  // their creation.
+  std::optional<TWindowHook> formHook_;
+  std::optional<TWindowHook> appHook_;  // only on the application's first form
 };
 
 }  // namespace zarvik

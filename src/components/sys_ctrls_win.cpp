@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "components/window_hook_win.h"
 #include "platform/lazy_function_win.h"
 
 namespace zarvik {
@@ -24,25 +23,8 @@ TAnimateForm::TAnimateForm(TComponent* AOwner) : TComponent(AOwner) {
   if (!form) throw EAnimateFormError("Owner must be a form");
   if (Designing()) return;
   if (Application.MainFormSet()) throw EAnimateFormError("AnimateForm muse be placed in a main form");
-  try {
-    FormHandle = form->Handle();
-    FormHookInstance = MakeObjectInstance([this](TMessage& Message) { FormHookProc(Message); });
-    OldFormProc = SetWindowProc(FormHandle, FormHookInstance);
-    AppHookInstance = MakeObjectInstance([this](TMessage& Message) { AppHookProc(Message); });
-    OldAppProc = SetWindowProc(Application.Handle(), AppHookInstance);
-  } catch (...) {
-    Unhook();
-    throw;
-  }
-}
-
-TAnimateForm::~TAnimateForm() {
-  if (!Designing()) Unhook();
-}
-
-void TAnimateForm::Unhook() {
-  RemoveHook(FormHandle, OldFormProc, FormHookInstance);
-  RemoveHook(Application.Handle(), OldAppProc, AppHookInstance);
+  formHook_.emplace(form->Handle(), [this](TMessage& Message) { FormHookProc(Message); });
+  appHook_.emplace(Application.Handle(), [this](TMessage& Message) { AppHookProc(Message); });
 }
 
 TCustomForm* TAnimateForm::OwnerForm() const { return static_cast<TCustomForm*>(Owner()); }
@@ -50,7 +32,7 @@ TCustomForm* TAnimateForm::OwnerForm() const { return static_cast<TCustomForm*>(
 void TAnimateForm::FormHookProc(TMessage& Message) {
   // Exactly SC_MINIMIZE: a command that differs in the low four bits goes the platform's way.
   if (Message.Msg != WM_SYSCOMMAND || Message.WParam != SC_MINIMIZE) {
-    Message.Result = PassOn(OldFormProc, FormHandle, Message);
+    formHook_->PassOn(Message);
     return;
   }
   // The platform's own minimize would switch the animation off and minimize the zero-size window
@@ -85,7 +67,7 @@ void TAnimateForm::AppHookProc(TMessage& Message) {
     TMessage minimize{WM_SYSCOMMAND, SC_MINIMIZE, 0, 0};
     OwnerForm()->WndProc(minimize);
   } else {
-    Message.Result = PassOn(OldAppProc, application, Message);
+    appHook_->PassOn(Message);
   }
 }
 

@@ -6,8 +6,11 @@
 // system sounds of these events.
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/errors.h"
 #include "platform/forms_win.h"
+#include "platform/window_hook_win.h"
 
 namespace zarvik {
 
@@ -21,20 +24,16 @@ class TAnimateForm : public TComponent {
   // Hooks the owner form's window and the application window. Throws EAnimateFormError when the owner
   // is not a form, or (unless designing) when a main form is set already: the owner must be the first.
   explicit TAnimateForm(TComponent* AOwner);
-  // Writes the saved procedures back: components on one window must go in the reverse order of creation.
-  ~TAnimateForm() override;
 
  private:
-  void Unhook();
   void FormHookProc(TMessage& Message);
   void AppHookProc(TMessage& Message);
   TCustomForm* OwnerForm() const;
 
-  HWND FormHandle = nullptr;
-  WNDPROC FormHookInstance = nullptr;
-  WNDPROC AppHookInstance = nullptr;
-  WNDPROC OldFormProc = nullptr;
-  WNDPROC OldAppProc = nullptr;
+  // The hooks come off with the component: components on one window must go in the reverse order of
+  // their creation.
+  std::optional<TWindowHook> formHook_;
+  std::optional<TWindowHook> appHook_;
 };
 
 }  // namespace zarvik

@@ -41,15 +41,8 @@ constexpr LRESULT kSpyAnswer = 0x5A5A;
 // answers WM_SYSCOMMAND itself, so that a command passed on to it does nothing more.
 class Spy : public TComponent {
  public:
-  Spy(TComponent* owner, HWND window, bool answer) : TComponent(owner), window_(window), answer_(answer) {
-    instance_ = MakeObjectInstance([this](TMessage& message) { Receive(message); });
-    previous_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance_)));
-  }
-  ~Spy() override {
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-    FreeObjectInstance(instance_);
-  }
+  Spy(TComponent* owner, HWND window, bool answer)
+      : TComponent(owner), answer_(answer), hook_(window, [this](TMessage& message) { Receive(message); }) {}
 
   std::vector<WPARAM> sysCommands;
   int erasures = 0;
@@ -69,16 +62,14 @@ class Spy : public TComponent {
     if (message.Msg == WM_ERASEBKGND) ++erasures;
     if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED) {
       wchar_t text[256] = {};
-      GetWindowTextW(window_, text, 256);
+      GetWindowTextW(hook_.Window(), text, 256);
       titlesWhenMinimized.push_back(WideToUtf8(text));
     }
-    message.Result = CallWindowProcW(previous_, window_, message.Msg, message.WParam, message.LParam);
+    hook_.PassOn(message);
   }
 
-  HWND window_;
   bool answer_;
-  WNDPROC instance_ = nullptr;
-  WNDPROC previous_ = nullptr;
+  TWindowHook hook_;
 };
 
 struct Entry {
@@ -436,6 +427,46 @@ TEST_F(Components, ConstructorErrorsLeaveNothingHooked) {
     EXPECT_EQ(later->ComponentCount(), 0);
     EXPECT_EQ(ProcOf(later->Handle()), laterProc);
     EXPECT_EQ(ProcOf(Application.Handle()), applicationProc);
+  }
+}
+
+TEST_F(Components, AComponentWhoseSecondHookFindsNoInstanceTakesOffTheFirst) {
+  const struct {
+    const char* name;
+    std::function<void(TForm&)> construct;
+  } cases[] = {
+      {"system menu", [](TForm& form) { new TSystemMenu(&form); }},
+      {"animation", [](TForm& form) { new TAnimateForm(&form); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    std::string raised = "nothing";
+    WNDPROC formProcBefore = nullptr, formProcAfter = nullptr;
+    int componentsAfter = -1;
+    CreateMainForm([&](TForm& self) {
+      // Every instance but one taken: the component's first hook gets it, its second finds none.
+      std::vector<WNDPROC> taken;
+      try {
+        for (;;) taken.push_back(MakeObjectInstance([](TMessage&) {}));
+      } catch (const Exception&) {
+      }
+      FreeObjectInstance(taken.back());
+      taken.pop_back();
+      formProcBefore = ProcOf(self.Handle());
+      try {
+        each.construct(self);
+      } catch (const Exception& error) {
+        raised = error.what();
+      }
+      formProcAfter = ProcOf(self.Handle());
+      componentsAfter = self.ComponentCount();
+      for (WNDPROC instance : taken) FreeObjectInstance(instance);
+    });
+    EXPECT_EQ(raised, "Out of window procedure instances");
+    EXPECT_EQ(formProcAfter, formProcBefore);
+    EXPECT_EQ(ProcOf(Application.Handle()), applicationProc);
+    EXPECT_EQ(componentsAfter, 0) << "the half-built component is gone";
+    Application.DestroyForms();
   }
 }
 

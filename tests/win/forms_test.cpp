@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/menus_win.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
+#include "platform/window_hook_win.h"
 #include "error_box_answerer.h"
 
 namespace zarvik {
@@ -201,28 +203,6 @@ TEST_F(FormLayer, AskingAGrandchildForItsWindowFirstCreatesEveryWindowOnce) {
 
 // ---- message routing
 
-struct Hook {
-  HWND window;
-  WNDPROC previous = nullptr;
-  WNDPROC instance = nullptr;
-  std::string name;
-  std::vector<std::string>* seen;
-
-  void Install() {
-    instance = MakeObjectInstance([this](TMessage& message) {
-      if (message.Msg == WM_APP) seen->push_back(name);
-      message.Result = CallWindowProcW(previous, window, message.Msg, message.WParam, message.LParam);
-      if (message.Msg == WM_APP) message.Result += 1;
-    });
-    previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance)));
-  }
-  void Remove() {
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    FreeObjectInstance(instance);
-  }
-};
-
 LRESULT CALLBACK BaseProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_APP) return 100;
   return DefWindowProcW(window, message, wParam, lParam);
@@ -235,16 +215,25 @@ TEST_F(FormLayer, HooksChainAndComeOffInReverseOrder) {
   RegisterClassW(&windowClass);
   HWND window = CreateWindowW(L"HookTarget", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   std::vector<std::string> seen;
-  Hook first{window, nullptr, nullptr, "first", &seen};
-  Hook second{window, nullptr, nullptr, "second", &seen};
-  first.Install();
-  second.Install();
+  // Adds one to what the procedure underneath answers to WM_APP, and notes that it saw the message.
+  auto counting = [&seen](const char* name, std::optional<TWindowHook>& self) {
+    return [&seen, name, &self](TMessage& message) {
+      if (message.Msg == WM_APP) seen.push_back(name);
+      self->PassOn(message);
+      if (message.Msg == WM_APP) message.Result += 1;
+    };
+  };
+  std::optional<TWindowHook> first, second;
+  first.emplace(window, counting("first", first));
+  LONG_PTR firstProc = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  second.emplace(window, counting("second", second));
   EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 102);
   EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"})) << "the last hook sees the message first";
 
-  second.Remove();
-  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(first.instance));
-  first.Remove();
+  second.reset();
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), firstProc);
+  EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 101);
+  first.reset();
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&BaseProcedure));
   EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 100);
   DestroyWindow(window);
