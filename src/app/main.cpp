@@ -12,6 +12,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CommandLineArguments = SplitCommandLine(GetCommandLineW());
   Win32FileSystem files;
   ProgramFiles = &files;
+  int exitCode = 0;
   try {
     Application.Initialize();
     Application.SetTitle("Zarvik");
@@ -20,8 +21,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Application.Run();
   } catch (...) {
     Application.HandleException();
-    return 1;
+    exitCode = 1;
   }
+  // On every way out, while the window system and the program's objects are all still there.
   Application.DestroyForms();
-  return 0;
+  return exitCode;
 }

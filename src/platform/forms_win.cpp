@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 
 #include "platform/errors.h"
 #include "platform/menus_win.h"
@@ -17,9 +16,6 @@ TScreen Screen;
 
 namespace {
 
-// The controls by window. A map of the process's own rather than a window property, which under some
-// systems costs a round trip to a server on every message.
-std::unordered_map<HWND, TWinControl*> controlsByWindow;
 constexpr wchar_t kApplicationClass[] = L"TApplication";
 // Posted to the application window when it receives the focus: hands the focus on to a form once the
 // activation that caused it has finished.
@@ -150,8 +146,8 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FromHandle(HWND window) {
   if (!window) return nullptr;
-  auto found = controlsByWindow.find(window);
-  return found == controlsByWindow.end() ? nullptr : found->second;
+  auto found = Application.controlsByWindow_.find(window);
+  return found == Application.controlsByWindow_.end() ? nullptr : found->second;
 }
 
 HWND TWinControl::Handle() {
@@ -183,7 +179,7 @@ void TWinControl::CreateHandle() {
   if (!window) throw Exception("Cannot create a window");
   if (!ownClass_) {
     handle_ = window;
-    controlsByWindow[window] = this;
+    Application.controlsByWindow_[window] = this;
   }
   ApplyFont();
   HandleCreated();
@@ -200,7 +196,7 @@ void TWinControl::DestroyHandle() {
   if (!handle_) return;
   HWND window = handle_;
   if (!ownClass_) {
-    controlsByWindow.erase(window);
+    Application.controlsByWindow_.erase(window);
     handle_ = nullptr;
   }
   DestroyWindow(window);
@@ -212,7 +208,7 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
   if (message == WM_NCCREATE) {
     control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     control->handle_ = window;
-    controlsByWindow[window] = control;
+    Application.controlsByWindow_[window] = control;
   } else {
     control = FromHandle(window);
   }
@@ -224,7 +220,7 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
     Application.HandleException();
   }
   if (message == WM_NCDESTROY) {
-    controlsByWindow.erase(window);
+    Application.controlsByWindow_.erase(window);
     control->handle_ = nullptr;
   }
   return record.Result;
@@ -332,20 +328,6 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   height_ = height;
   if (handle_) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   if (parent_) parent_->Realign();
-}
-
-int TWinControl::ClientWidth() {
-  if (!handle_) return width_;
-  RECT client;
-  GetClientRect(handle_, &client);
-  return client.right;
-}
-
-int TWinControl::ClientHeight() {
-  if (!handle_) return height_;
-  RECT client;
-  GetClientRect(handle_, &client);
-  return client.bottom;
 }
 
 void TWinControl::SetAlign(TAlign align) {
@@ -761,7 +743,6 @@ void TApplication::Restore() {
   SetActiveWindow(handle_);
   ShowWindowNoAnimate(handle_, SW_RESTORE);
   RestoreTopMosts();
-  if (OnRestore) OnRestore(this);
 }
 
 void TApplication::NormalizeTopMosts() {

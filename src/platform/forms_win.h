@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/handles_win.h"
@@ -127,13 +128,8 @@ class TWinControl : public TComponent {
   int Height() const { return BoundsRect().bottom - BoundsRect().top; }
   RECT BoundsRect() const;
   void SetBounds(int left, int top, int width, int height);
-  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
-  // The window's client size (read from the window once it exists).
-  int ClientWidth();
-  int ClientHeight();
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
@@ -309,7 +305,6 @@ class TApplication : public TComponent {
   void NormalizeTopMosts();
   void RestoreTopMosts();
   TNotifyEvent OnMinimize;
-  TNotifyEvent OnRestore;
 
   // The error box: the message (with "." appended where needed) in a stop box owned by the application
   // window, captioned with the title. It is modal to every form, as a modal form is.
@@ -327,6 +322,11 @@ class TApplication : public TComponent {
   static void ShowWindowNoAnimate(HWND window, int showCommand);
 
   friend class TCustomForm;
+  friend class TWinControl;
+  // The controls by window. A map of the process's own rather than a window property, which under some
+  // systems costs a round trip to a server on every message. A member, so that it outlives the forms
+  // that ~TApplication destroys.
+  std::unordered_map<HWND, TWinControl*> controlsByWindow_;
   HWND handle_ = nullptr;
   std::string title_;
   TCustomForm* mainForm_ = nullptr;

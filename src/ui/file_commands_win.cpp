@@ -9,8 +9,8 @@
 namespace zarvik {
 namespace {
 
-constexpr const char* itemFileFilter = "Item file(*.itm)|*.itm|All files(*.*)|*.*";
-constexpr const char* batchFileFilter = "Batch command(*.bat;*.cmd)|*.bat;*.cmd|All files(*.*)|*.*";
+constexpr const char* kItemFileFilter = "Item file(*.itm)|*.itm|All files(*.*)|*.*";
+constexpr const char* kBatchFileFilter = "Batch command(*.bat;*.cmd)|*.bat;*.cmd|All files(*.*)|*.*";
 
 // Shows the dialog with an empty name field; FilterIndex keeps the choice confirmed at its previous use,
 // so a choice made in Save Item is preselected in Make Batch command, which shares the dialog.
@@ -26,12 +26,12 @@ bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
 }  // namespace
 
 void TPlovent1::SaveItem1Click(TObject*) {
-  if (!ChoosePath(*SaveDialog1, itemFileFilter, "itm")) return;
+  if (!ChoosePath(*SaveDialog1, kItemFileFilter, "itm")) return;
   ProgramFiles->SaveFile(SaveDialog1->FileName, ItemFileContents(SelectedRecords()));
 }
 
 void TPlovent1::OpenItemFileClick(TObject*) {
-  if (!ChoosePath(*OpenDialog1, itemFileFilter, "itm")) return;
+  if (!ChoosePath(*OpenDialog1, kItemFileFilter, "itm")) return;
   WinClass::LoadItemList(OpenDialog1->FileName, *ProgramFiles);
   ListWindows(1);
 }
@@ -39,7 +39,7 @@ void TPlovent1::OpenItemFileClick(TObject*) {
 // The windows that cannot stand on a safe batch line are left out of the file, which is still written
 // with the others; the error box then says how many are missing.
 void TPlovent1::MakeBatchcommand1Click(TObject*) {
-  if (!ChoosePath(*SaveDialog1, batchFileFilter, "bat")) return;
+  if (!ChoosePath(*SaveDialog1, kBatchFileFilter, "bat")) return;
   BatchFile batch = MakeBatchFile(SelectedRecords(), IsAnsiLeadByte);
   ProgramFiles->SaveFile(SaveDialog1->FileName, batch.contents);
   if (batch.leftOut > 0) throw Exception(BatchLeftOutMessage(batch.leftOut));

@@ -12,20 +12,6 @@ namespace {
 
 using Mode = FixtureWindow::Mode;
 
-std::string HandleTextOf(HWND window) {
-  char digits[16];
-  wsprintfA(digits, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
-  return digits;
-}
-
-int RowOf(const std::vector<ListRow>& rows, HWND window) {
-  std::string text = HandleTextOf(window);
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    if (rows[index].handleText == text) return static_cast<int>(index);
-  }
-  throw std::runtime_error("a window is not listed: " + WindowTextUtf8(window));
-}
-
 // The rows of the fixture's windows, in list order.
 std::vector<ListRow> FixtureRows(const RemoteListView& list, DWORD fixtureProcess) {
   std::vector<ListRow> rows;
@@ -59,7 +45,7 @@ TEST(HideShow, SelectedRowsAreHiddenAndShownTopDownAndTheListStaysAsItWas) {
   RemoteListView list = zarvik.List();
   std::vector<ListRow> before = list.Rows();
   const std::vector<HWND>& windows = fixture.Windows();
-  std::vector<int> selected = {RowOf(before, windows[0]), RowOf(before, windows[2]), RowOf(before, windows[4])};
+  std::vector<int> selected = {ListedRowOf(before, windows[0]), ListedRowOf(before, windows[2]), ListedRowOf(before, windows[4])};
   std::sort(selected.begin(), selected.end());
   list.Select(selected);
 
@@ -97,7 +83,7 @@ TEST(HideShow, AWindowDestroyedSinceTheListingIsPassedOver) {
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
   std::vector<ListRow> rows = list.Rows();
-  list.Select({RowOf(rows, fixture.Windows()[0]), RowOf(rows, fixture.Windows()[1])});
+  list.Select({ListedRowOf(rows, fixture.Windows()[0]), ListedRowOf(rows, fixture.Windows()[1])});
   PostMessageW(fixture.Windows()[0], WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(fixture.Windows()[0]); }));
   ClickButton(zarvik.Button("&Hide"));
@@ -123,7 +109,7 @@ TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
     RECT before = StateOf(window).rect;
     Zarvik zarvik;
     RemoteListView list = zarvik.List();
-    list.Select({RowOf(list.Rows(), window)});
+    list.Select({ListedRowOf(list.Rows(), window)});
     BringToForeground(zarvik.MainWindow());
     ClickButton(zarvik.Button("&Hide"));
     ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
@@ -150,7 +136,7 @@ TEST(HideShow, AHungWindowDoesNotFreezeTheProgram) {
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
   std::vector<ListRow> rows = list.Rows();
-  list.Select({RowOf(rows, fixture.Windows()[0]), RowOf(rows, fixture.Windows()[1])});
+  list.Select({ListedRowOf(rows, fixture.Windows()[0]), ListedRowOf(rows, fixture.Windows()[1])});
   auto started = std::chrono::steady_clock::now();
   ClickButton(zarvik.Button("&Hide"));
   auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
@@ -166,7 +152,7 @@ TEST(HideShow, HiddenWindowsStayHiddenAfterTheProgramEnds) {
   {
     Zarvik zarvik;
     RemoteListView list = zarvik.List();
-    list.Select({RowOf(list.Rows(), fixture.Windows()[0])});
+    list.Select({ListedRowOf(list.Rows(), fixture.Windows()[0])});
     ClickButton(zarvik.Button("&Hide"));
     ASSERT_TRUE(WaitUntil([&] { return !StateOf(fixture.Windows()[0]).visible; }));
     EXPECT_EQ(zarvik.Close(), 0u);
@@ -248,13 +234,13 @@ TEST_F(Sorting, HandleSortsByValueAndTheSelectionSurvives) {
   RemoteListView list = zarvik_.List();
   std::vector<ListRow> rows = list.Rows();
   HWND chosen = fixture_.Windows()[2];
-  list.Select({RowOf(rows, chosen)});
+  list.Select({ListedRowOf(rows, chosen)});
   ClickHeader(2);
   rows = list.Rows();
   std::vector<unsigned long> handles;
   for (const ListRow& row : rows) handles.push_back(strtoul(row.handleText.c_str(), nullptr, 16));
   EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end()));
-  EXPECT_EQ(list.Selected(), std::vector<int>{RowOf(rows, chosen)}) << "the same row is still selected";
+  EXPECT_EQ(list.Selected(), std::vector<int>{ListedRowOf(rows, chosen)}) << "the same row is still selected";
   ClickHeader(2);
   rows = list.Rows();
   handles.clear();

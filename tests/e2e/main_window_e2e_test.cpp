@@ -35,24 +35,11 @@ void FocusList(const RemoteListView& list) {
     throw std::runtime_error("the list did not take the focus");
 }
 
-int RowOf(const RemoteListView& list, HWND window) {
-  char digits[16];
-  wsprintfA(digits, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
-  std::vector<ListRow> rows = list.Rows();
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    if (rows[index].handleText == digits) return static_cast<int>(index);
-  }
-  return -1;
-}
-
 // Selects exactly the rows of the windows, which must be listed.
 void SelectRowsOf(RemoteListView list, const std::vector<HWND>& windows) {
+  const std::vector<ListRow> listed = list.Rows();
   std::vector<int> rows;
-  for (HWND window : windows) {
-    int row = RowOf(list, window);
-    if (row < 0) throw std::runtime_error("a window is not listed: " + WindowTextUtf8(window));
-    rows.push_back(row);
-  }
+  for (HWND window : windows) rows.push_back(ListedRowOf(listed, window));
   list.Select(rows);
 }
 
@@ -270,14 +257,14 @@ TEST(MainWindowMenus, RightClickOpensThePopUpOnTheListOnly) {
 TEST(MainWindowList, RefreshAndItemResetListAgain) {
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
-  auto listed = [&](HWND window) { return RowOf(list, window) >= 0; };
+  auto listed = [&](HWND window) { return RowOf(list.Rows(), window) >= 0; };
   Fixture fixture({.windows = {{"arrived after start", "LateArrival"}}});
   EXPECT_FALSE(listed(fixture.Windows()[0])) << "the list is a snapshot";
   ChooseMenuItem(zarvik.MainWindow(), 'E', 'R');
   EXPECT_TRUE(WaitUntil([&] { return listed(fixture.Windows()[0]); })) << "Item Reset lists again";
   SetWindowTextA(fixture.Windows()[0], "renamed after Item Reset");
   ClickButton(zarvik.Button("&Refresh"));
-  int row = RowOf(list, fixture.Windows()[0]);
+  int row = RowOf(list.Rows(), fixture.Windows()[0]);
   ASSERT_GE(row, 0);
   EXPECT_EQ(list.Rows()[static_cast<std::size_t>(row)].title, "renamed after Item Reset");
   EXPECT_EQ(zarvik.Close(), 0u);

@@ -155,6 +155,11 @@ struct ListRow {
   std::string handleText; // second sub-item
 };
 
+// The index of the window's row, -1 when the window is not listed.
+int RowOf(const std::vector<ListRow>& rows, HWND window);
+// The index of the window's row; throws when the window is not listed.
+int ListedRowOf(const std::vector<ListRow>& rows, HWND window);
+
 // Why the row cannot be a record of the window list (an empty or overlong title, the application's own
 // title, the input-method class, a handle text other than eight upper-case hex digits); empty when it can.
 std::string RowDefect(const ListRow& row);

@@ -115,4 +115,18 @@ void RemoteListView::ClickHeader(int column) const {
   ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
+int RowOf(const std::vector<ListRow>& rows, HWND window) {
+  const std::string text = HandleTextOf(window);
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (rows[index].handleText == text) return static_cast<int>(index);
+  }
+  return -1;
+}
+
+int ListedRowOf(const std::vector<ListRow>& rows, HWND window) {
+  int row = RowOf(rows, window);
+  if (row < 0) throw std::runtime_error("a window is not listed: " + WindowTextUtf8(window));
+  return row;
+}
+
 }  // namespace zarvik::e2e
