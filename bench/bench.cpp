@@ -1,9 +1,12 @@
 // Figures on zarvik.exe for a person to read: Refresh and sorting against the bare work they cannot avoid,
-// start-up against a minimal window program, memory at many rows, the exe's size and imports.
-// Nothing is asserted; the targets are printed beside the figures.
+// start-up against a minimal window program, memory a row, the exe's size and imports. Nothing is
+// asserted; the targets are printed beside the figures. scripts/bench.sh runs each part in a wineserver
+// of its own, with every process pinned to one CPU:
+//   zarvik_bench exe | startup | windows N
+// Every figure comes from kRepeats interleaved repeats of the same run and is printed as the median with
+// the lowest and highest value seen.
 #include "driver.h"
 
-#include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -16,167 +19,60 @@ namespace zarvik::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+class Samples {
+ public:
+  void Add(double value) { values_.push_back(value); }
+  double Median() const {
+    std::vector<double> sorted = values_;
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t middle = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  }
+  double Low() const { return *std::min_element(values_.begin(), values_.end()); }
+  double High() const { return *std::max_element(values_.begin(), values_.end()); }
+  double operator[](std::size_t index) const { return values_[index]; }
+  std::size_t size() const { return values_.size(); }
 
-void PrintRatio(const char* what, double measured, double baseline, double target) {
-  std::printf("  %-34s %9.4f s  against %9.4f s  ratio %5.2f  (target <= %.1f)%s\n", what, measured, baseline,
-              measured / baseline, target, measured / baseline <= target ? "" : "  MISSED");
-}
-
-struct Startup {
-  double seconds;
-  double peakMegabytes;  // of the started program, once its window is shown
+ private:
+  std::vector<double> values_;
 };
 
-double PeakMegabytes(HANDLE process) {
+// "0.1234 s [0.1200 .. 0.1300]": the median, then the lowest and highest of the repeats.
+std::string Spread(const Samples& samples, double scale = 1, const char* unit = " s", const char* format = "%.4f") {
+  char median[32], low[32], high[32];
+  std::snprintf(median, sizeof median, format, samples.Median() * scale);
+  std::snprintf(low, sizeof low, format, samples.Low() * scale);
+  std::snprintf(high, sizeof high, format, samples.High() * scale);
+  return std::string(median) + unit + " [" + low + " .. " + high + "]";
+}
+
+// The ratio of each repeat's pair, measured next to each other.
+Samples PairRatios(const Samples& measured, const Samples& baseline) {
+  Samples ratios;
+  for (std::size_t i = 0; i < measured.size(); ++i) ratios.Add(measured[i] / baseline[i]);
+  return ratios;
+}
+
+void PrintRatio(const char* what, const Samples& measured, const Samples& baseline, double target) {
+  Samples ratios = PairRatios(measured, baseline);
+  std::printf("  %-38s %s\n  %-38s %s\n  %-38s ratio %s  (target <= %.2f)%s\n", what, Spread(measured).c_str(),
+              "  against", Spread(baseline).c_str(), "", Spread(ratios, 1, "", "%.2f").c_str(), target,
+              ratios.Median() <= target ? "" : "  MISSED");
+}
+
+PROCESS_MEMORY_COUNTERS MemoryOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS memory{sizeof memory};
   GetProcessMemoryInfo(process, &memory, sizeof memory);
-  return static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
+  return memory;
 }
 
-// From process creation until a shown window of the process bears the caption. A program that ends
-// first, or shows nothing within a minute, stops the benchmark with what was seen.
-Startup StartupOf(const std::string& exe, std::string_view captionUtf8) {
-  Clock::time_point start = Clock::now();
-  Process process({exe});
-  HWND shown = nullptr;
-  bool ended = false;
-  WaitUntil(
-      [&] {
-        for (HWND window : TopLevelWindowsOf(process.Id())) {
-          RECT rect = StateOf(window).rect;
-          if (IsWindowVisible(window) && rect.right > rect.left && WindowTextUtf8(window) == captionUtf8)
-            shown = window;
-        }
-        ended = shown == nullptr && !process.Running();
-        return shown != nullptr || ended;
-      },
-      milliseconds(60000), milliseconds(1));
-  double seconds = SecondsSince(start);
-  if (ended) throw std::runtime_error(exe + " ended without showing its window");
-  if (!shown) throw std::runtime_error("no window of " + exe + " within a minute");
-  WaitForInputIdle(process.Handle(), 10000);
-  Startup startup{seconds, PeakMegabytes(process.Handle())};
-  PostMessageW(shown, WM_CLOSE, 0, 0);
-  if (!process.WaitForExit(milliseconds(30000))) throw std::runtime_error(exe + " did not end on WM_CLOSE");
-  return startup;
-}
+double Megabytes(SIZE_T bytes) { return static_cast<double>(bytes) / (1024 * 1024); }
 
-struct BareListing {
-  double seconds;
-  int windows;
-};
-
-// What every listing must do at the least: enumerate and read each window's title and class.
-BOOL CALLBACK ReadWindow(HWND window, LPARAM count) {
-  char title[256], className[256];
-  GetWindowTextA(window, title, sizeof title);
-  GetClassNameA(window, className, sizeof className);
-  ++*reinterpret_cast<int*>(count);
-  return TRUE;
-}
-
-BareListing BareEnumeration() {
-  int windows = 0;
-  Clock::time_point start = Clock::now();
-  EnumWindows(ReadWindow, reinterpret_cast<LPARAM>(&windows));
-  return {SecondsSince(start), windows};
-}
-
-double ClickSeconds(Zarvik& zarvik, std::string_view caption) {
-  HWND button = zarvik.Button(caption);
-  Clock::time_point start = Clock::now();
-  ClickButton(button);
-  return SecondsSince(start);
-}
-
-double RefreshSeconds(Zarvik& zarvik) { return ClickSeconds(zarvik, "&Refresh"); }
-
-bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
-
-// A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
-// title that collates first among the rows listed now (reading a row waits while the program is busy).
-// A click that sorted nothing, or not ascending, is followed by another until the list is ascending; the
-// last click is the one timed.
-double SortSeconds(Zarvik& zarvik) {
-  RemoteListView list = zarvik.List();
-  std::vector<ListRow> rows = list.Rows();
-  if (rows.empty()) throw std::runtime_error("nothing is listed to sort");
-  std::string first = std::min_element(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
-                        return CollatesBefore(a.title, b.title);
-                      })->title;
-  auto ascending = [&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; };
-  constexpr int kClicks = 4;
-  for (int click = 0; click < kClicks; ++click) {
-    BringToForeground(zarvik.MainWindow());
-    // Apart from the previous click by more than a double click's time, whoever counts the clicks.
-    Sleep(GetDoubleClickTime() + 50);
-    Clock::time_point start = Clock::now();
-    list.ClickHeader(0);
-    if (WaitUntil(ascending, milliseconds(30000), milliseconds(0))) return SecondsSince(start);
-    std::fprintf(stderr, "zarvik_bench: a title click left \"%s\" first, not \"%s\"; clicking again\n",
-                 list.ItemText(0, 0).c_str(), first.c_str());
-  }
-  throw std::runtime_error("the title column did not sort ascending in " + std::to_string(kClicks) + " clicks");
-}
-
-double KeysSortSeconds(const std::vector<ListRow>& rows) {
-  std::vector<std::string> titles;
-  for (const ListRow& row : rows) titles.push_back(row.title);
-  Clock::time_point start = Clock::now();
-  std::sort(titles.begin(), titles.end(), CollatesBefore);
-  return SecondsSince(start);
-}
-
-// What the list view control itself costs, in this process: filling a report list view with the rows,
-// and sorting it by title with lstrcmpA through LVM_SORTITEMS.
-struct ListViewAlone {
-  double fillSeconds;
-  double sortSeconds;
-};
-
-int CALLBACK CompareTitles(LPARAM first, LPARAM second, LPARAM) {
-  return lstrcmpA(reinterpret_cast<const ListRow*>(first)->title.c_str(), reinterpret_cast<const ListRow*>(second)->title.c_str());
-}
-
-ListViewAlone MeasureListViewAlone(const std::vector<ListRow>& rows) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_OVERLAPPEDWINDOW | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 400,
-                              300, nullptr, nullptr, nullptr, nullptr);
-  for (int column = 0; column < 3; ++column) {
-    LVCOLUMNA header{LVCF_WIDTH, 0, 100};
-    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&header));
-  }
-  Clock::time_point start = Clock::now();
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    LVITEMA item{LVIF_TEXT | LVIF_PARAM, static_cast<int>(i)};
-    item.pszText = const_cast<char*>(rows[i].title.c_str());
-    item.lParam = reinterpret_cast<LPARAM>(&rows[i]);
-    int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    LVITEMA sub{LVIF_TEXT, index, 1};
-    sub.pszText = const_cast<char*>(rows[i].className.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&sub));
-    sub.iSubItem = 2;
-    sub.pszText = const_cast<char*>(rows[i].handleText.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&sub));
-  }
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-  double fill = SecondsSince(start);
-  start = Clock::now();
-  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(CompareTitles));
-  double sort = SecondsSince(start);
-  DestroyWindow(list);
-  return {fill, sort};
-}
+// ---- exe
 
 // The DLL names of the executable's import table.
 std::vector<std::string> ImportedDlls(const std::string& path) {
@@ -208,72 +104,236 @@ std::vector<std::string> ImportedDlls(const std::string& path) {
   return dlls;
 }
 
-void MeasureStartup() {
-  // Once each unmeasured: the first start of a program in a Wine prefix also sets up the prefix's services.
-  StartupOf(PathBesideTests("minimal_window.exe"), "Minimal window");
-  StartupOf(PathBesideTests("zarvik.exe"), kMainCaption);
-  std::vector<double> zarvik, minimal;
-  double zarvikMemory = 0, minimalMemory = 0;
-  for (int i = 0; i < kRepeats; ++i) {
-    Startup bare = StartupOf(PathBesideTests("minimal_window.exe"), "Minimal window");
-    Startup full = StartupOf(PathBesideTests("zarvik.exe"), kMainCaption);
-    minimal.push_back(bare.seconds);
-    zarvik.push_back(full.seconds);
-    minimalMemory = bare.peakMegabytes;
-    zarvikMemory = full.peakMegabytes;
-  }
-  std::printf("start-up, median of %d\n", kRepeats);
-  PrintRatio("zarvik to its first listing", Median(zarvik), Median(minimal), 1.5);
-  std::printf("  peak working set after start-up: zarvik %.1f MB, minimal window program %.1f MB\n", zarvikMemory,
-              minimalMemory);
-}
-
 void MeasureExe() {
   std::string path = PathBesideTests("zarvik.exe");
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   double kilobytes = static_cast<double>(file.tellg()) / 1024;
-  std::printf("zarvik.exe: %.1f KB (target <= 400 KB)%s; imports:", kilobytes, kilobytes <= 400 ? "" : "  MISSED");
+  std::printf("zarvik.exe: %.1f KB (target <= 320 KB)%s; imports:", kilobytes, kilobytes <= 320 ? "" : "  MISSED");
   for (const std::string& dll : ImportedDlls(path)) std::printf(" %s", dll.c_str());
   std::printf("\n");
 }
 
+// ---- start-up
+
+struct Startup {
+  double seconds;
+  SIZE_T peakWorkingSet;  // of the started program, once its window is shown
+};
+
+// From process creation until a shown window of the process bears the caption. A program that ends
+// first, or shows nothing within a minute, stops the benchmark with what was seen.
+Startup StartupOf(const std::string& exe, std::string_view captionUtf8) {
+  Clock::time_point start = Clock::now();
+  Process process({exe});
+  HWND shown = nullptr;
+  bool ended = false;
+  WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindowsOf(process.Id())) {
+          RECT rect = StateOf(window).rect;
+          if (IsWindowVisible(window) && rect.right > rect.left && WindowTextUtf8(window) == captionUtf8)
+            shown = window;
+        }
+        ended = shown == nullptr && !process.Running();
+        return shown != nullptr || ended;
+      },
+      milliseconds(60000), milliseconds(1));
+  double seconds = SecondsSince(start);
+  if (ended) throw std::runtime_error(exe + " ended without showing its window");
+  if (!shown) throw std::runtime_error("no window of " + exe + " within a minute");
+  WaitForInputIdle(process.Handle(), 10000);
+  Startup startup{seconds, MemoryOf(process.Handle()).PeakWorkingSetSize};
+  PostMessageW(shown, WM_CLOSE, 0, 0);
+  if (!process.WaitForExit(milliseconds(30000))) throw std::runtime_error(exe + " did not end on WM_CLOSE");
+  return startup;
+}
+
+void MeasureStartup() {
+  const std::string minimalExe = PathBesideTests("minimal_window.exe"), zarvikExe = PathBesideTests("zarvik.exe");
+  // Once each unmeasured: the first start of a program in a Wine prefix also sets up the prefix's services.
+  StartupOf(minimalExe, "Minimal window");
+  StartupOf(zarvikExe, kMainCaption);
+  Samples zarvik, minimal;
+  SIZE_T zarvikMemory = 0, minimalMemory = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    // In turn first and second, so that neither always starts just after the other has ended.
+    Startup bare{}, full{};
+    if (i % 2 == 0) {
+      bare = StartupOf(minimalExe, "Minimal window");
+      full = StartupOf(zarvikExe, kMainCaption);
+    } else {
+      full = StartupOf(zarvikExe, kMainCaption);
+      bare = StartupOf(minimalExe, "Minimal window");
+    }
+    minimal.Add(bare.seconds);
+    zarvik.Add(full.seconds);
+    minimalMemory = std::max(minimalMemory, bare.peakWorkingSet);
+    zarvikMemory = std::max(zarvikMemory, full.peakWorkingSet);
+  }
+  std::printf("start-up, %d repeats: median [lowest .. highest]\n", kRepeats);
+  PrintRatio("zarvik to its first listing", zarvik, minimal, 1.3);
+  std::printf("  peak working set after start-up: zarvik %.1f MB, minimal window program %.1f MB\n",
+              Megabytes(zarvikMemory), Megabytes(minimalMemory));
+}
+
+// ---- Refresh, sorting and memory at many windows
+
+struct BareListing {
+  double seconds;
+  int windows;
+};
+
+// The bare enumeration, timed inside a process of its own (bare_listing.exe), with or without a window.
+BareListing BareEnumeration(bool withWindow, const std::string& resultPath) {
+  std::vector<std::string> arguments;
+  if (withWindow) arguments.push_back("--window");
+  arguments.push_back(resultPath);
+  Process process({PathBesideTests("bare_listing.exe"), arguments});
+  std::optional<DWORD> code = process.WaitForExit(milliseconds(120000));
+  if (code != 0u) throw std::runtime_error("bare_listing.exe failed");
+  BareListing listing{};
+  std::ifstream(resultPath) >> listing.seconds >> listing.windows;
+  if (listing.windows <= 0) throw std::runtime_error("bare_listing.exe wrote no result");
+  return listing;
+}
+
+double CpuSeconds(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(process, &created, &ended, &kernel, &user);
+  auto seconds = [](FILETIME time) {
+    return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Once the fixture has made its windows, Wine and the X server go on working on them for a while, and
+// enumerations meanwhile are slower: wait until the fixture spends no more time and three enumerations
+// in a row take about as long.
+void Settle(Fixture& fixture, const std::string& resultPath) {
+  Clock::time_point start = Clock::now();
+  WaitForInputIdle(fixture.process().Handle(), 60000);
+  for (double before = -1, now = CpuSeconds(fixture.process().Handle()); now != before && SecondsSince(start) < 60;) {
+    Sleep(500);
+    before = now;
+    now = CpuSeconds(fixture.process().Handle());
+  }
+  std::vector<double> recent;
+  for (int i = 0; i < 30; ++i) {
+    recent.push_back(BareEnumeration(false, resultPath).seconds);
+    if (recent.size() < 3) continue;
+    auto [low, high] = std::minmax_element(recent.end() - 3, recent.end());
+    if (*high <= *low * 1.05) break;
+  }
+  std::printf("  the fixture settled in %.1f s\n", SecondsSince(start));
+}
+
+double ClickSeconds(Zarvik& zarvik, std::string_view caption) {
+  HWND button = zarvik.Button(caption);
+  Clock::time_point start = Clock::now();
+  ClickButton(button);
+  return SecondsSince(start);
+}
+
+bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
+
+// A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
+// title that collates first among the rows listed now (reading a row waits while the program is busy).
+// A click that sorted nothing, or not ascending, is followed by another until the list is ascending; the
+// last click is the one timed.
+double SortSeconds(Zarvik& zarvik) {
+  RemoteListView list = zarvik.List();
+  std::vector<ListRow> rows = list.Rows();
+  if (rows.empty()) throw std::runtime_error("nothing is listed to sort");
+  std::string first = std::min_element(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
+                        return CollatesBefore(a.title, b.title);
+                      })->title;
+  auto ascending = [&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; };
+  constexpr int kClicks = 4;
+  for (int click = 0; click < kClicks; ++click) {
+    BringToForeground(zarvik.MainWindow());
+    // Apart from the previous click by more than a double click's time, whoever counts the clicks.
+    Sleep(GetDoubleClickTime() + 50);
+    Clock::time_point start = Clock::now();
+    list.ClickHeader(0);
+    // Polled every millisecond: on the one CPU of the run, a busier poll would slow the sort it waits for.
+    if (WaitUntil(ascending, milliseconds(30000), milliseconds(1))) return SecondsSince(start);
+    std::fprintf(stderr, "zarvik_bench: a title click left \"%s\" first, not \"%s\"; clicking again\n",
+                 list.ItemText(0, 0).c_str(), first.c_str());
+  }
+  throw std::runtime_error("the title column did not sort ascending in " + std::to_string(kClicks) + " clicks");
+}
+
+double KeysSortSeconds(const std::vector<ListRow>& rows) {
+  std::vector<std::string> titles;
+  for (const ListRow& row : rows) titles.push_back(row.title);
+  Clock::time_point start = Clock::now();
+  std::sort(titles.begin(), titles.end(), CollatesBefore);
+  return SecondsSince(start);
+}
+
 void MeasureAt(int count) {
+  std::string scratch = ScratchFolder("bench");
+  std::string resultPath = scratch + "\\bare.txt";
+  // The same program listing no rows: an item file that names no window restricts every listing.
+  std::string noWindows = scratch + "\\no windows.itm";
+  std::ofstream(noWindows, std::ios::binary) << "NoSuchClass,no such window\r\n";
+
+  std::printf("%d fixture windows, %d repeats: median [lowest .. highest]\n", count, kRepeats);
   Fixture fixture({.count = count});
-  Zarvik zarvik({}, milliseconds(120000));
-  std::vector<double> refresh, bare, idleClick;
+  Settle(fixture, resultPath);
+  Zarvik zarvik({}, milliseconds(300000));
+  Zarvik empty({noWindows}, milliseconds(60000));
+  // Unmeasured once each: the first listing after a start is slower for every reader.
+  ClickSeconds(zarvik, "&Refresh");
+  ClickSeconds(empty, "&Refresh");
+  BareEnumeration(false, resultPath);
+
+  Samples refresh, windowless, windowed, idleClick;
   int enumerated = 0;
   for (int i = 0; i < kRepeats; ++i) {
-    BareListing listing = BareEnumeration();
-    bare.push_back(listing.seconds);
-    enumerated = listing.windows;
-    refresh.push_back(RefreshSeconds(zarvik));
-    idleClick.push_back(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
+    auto bare = [&] {
+      BareListing alone = BareEnumeration(false, resultPath);
+      windowless.Add(alone.seconds);
+      enumerated = alone.windows;
+      windowed.Add(BareEnumeration(true, resultPath).seconds);
+    };
+    if (i % 2 == 0) bare();
+    refresh.Add(ClickSeconds(zarvik, "&Refresh"));
+    if (i % 2 == 1) bare();
+    ClickSeconds(empty, "&Refresh");  // the same history for the program that lists nothing
+    idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   std::vector<ListRow> rows = zarvik.List().Rows();
-  std::vector<double> sort, keys, fillAlone, sortAlone;
-  for (int i = 0; i < kRepeats; ++i) {
-    RefreshSeconds(zarvik);  // unsorted again, and the next click sorts ascending
-    sort.push_back(SortSeconds(zarvik));
-    keys.push_back(KeysSortSeconds(rows));
-    ListViewAlone alone = MeasureListViewAlone(rows);
-    fillAlone.push_back(alone.fillSeconds);
-    sortAlone.push_back(alone.sortSeconds);
-  }
-  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
-  GetProcessMemoryInfo(zarvik.process().Handle(), &memory, sizeof memory);
+  PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
+  PROCESS_MEMORY_COUNTERS none = MemoryOf(empty.process().Handle());
 
-  std::printf("%d fixture windows: %d top-level windows, %zu rows listed, median of %d\n", count, enumerated,
-              rows.size(), kRepeats);
-  PrintRatio("Refresh, against bare enumeration", Median(refresh), Median(bare), 1.5);
-  std::printf("  a click on Show with nothing selected: %.4f s\n", Median(idleClick));
-  PrintRatio("title sort, against lstrcmpA alone", Median(sort), Median(keys), 2.0);
-  std::printf("  a list view alone, in this process: filling %.4f s, sorting by title %.4f s\n", Median(fillAlone),
-              Median(sortAlone));
-  double peakMegabytes = static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024);
-  std::printf("  peak working set %.1f MB, now %.1f MB (target <= 20 MB at 10000 rows)%s\n", peakMegabytes,
-              static_cast<double>(memory.WorkingSetSize) / (1024 * 1024),
-              count >= 10000 && peakMegabytes > 20 ? "  MISSED" : "");
+  Samples sort, keys;
+  for (int i = 0; i < kRepeats; ++i) {
+    ClickSeconds(zarvik, "&Refresh");  // unsorted again, and the next click sorts ascending
+    sort.Add(SortSeconds(zarvik));
+    keys.Add(KeysSortSeconds(rows));
+  }
+
+  double rowCount = static_cast<double>(rows.size());
+  std::printf("  %d top-level windows, %zu rows listed\n", enumerated, rows.size());
+  PrintRatio("Refresh, against the bare enumeration", refresh, windowless, 1.15);
+  PrintRatio("Refresh, against it with a window", refresh, windowed, 1.15);
+  std::printf("  zarvik's own cost a row (Refresh minus bare enumeration): %.2f us; with a window: %.2f us\n",
+              (refresh.Median() - windowless.Median()) / rowCount * 1e6,
+              (refresh.Median() - windowed.Median()) / rowCount * 1e6);
+  std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us\n",
+              windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6);
+  std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
+  PrintRatio("title sort, against lstrcmpA alone", sort, keys, 1.5);
+  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
+  double peakPerRow =
+      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;
+  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= 600)%s;"
+              " peak %.0f bytes a row\n",
+              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow,
+              perRow <= 600 ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
+  empty.Close(milliseconds(60000));
 }
 
 }  // namespace
@@ -281,22 +341,20 @@ void MeasureAt(int count) {
 
 int main(int argc, char** argv) {
   using namespace zarvik::e2e;
-  std::vector<int> counts = {1000, 10000};
-  if (argc > 1) {
-    counts.clear();
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  }
-  if (std::any_of(counts.begin(), counts.end(), [](int count) { return count < 1; })) {
-    std::fprintf(stderr, "usage: zarvik_bench [WINDOWS...], each a number of fixture windows of 1 or more\n");
+  std::string mode = argc > 1 ? argv[1] : "";
+  int count = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (!(argc == 2 && (mode == "exe" || mode == "startup")) && !(argc == 3 && mode == "windows" && count >= 1)) {
+    std::fprintf(stderr, "usage: zarvik_bench exe | startup | windows N (N fixture windows, 1 or more)\n");
     return 2;
   }
   try {
-    MeasureExe();
-    MeasureStartup();
-    for (int count : counts) MeasureAt(count);
+    if (mode == "exe") MeasureExe();
+    if (mode == "startup") MeasureStartup();
+    if (mode == "windows") MeasureAt(count);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zarvik_bench: %s\n", error.what());
     return 1;
   }
+  std::fflush(stdout);
   return 0;
 }
