@@ -3,20 +3,21 @@
 #include "platform/command_line_win.h"
 #include "platform/file_system_win.h"
 #include "platform/forms_win.h"
+#include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "ui/main_window_win.h"
 
 using namespace zarvik;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  CommandLineArguments = SplitCommandLine(GetCommandLineW());
   Win32FileSystem files;
-  ProgramFiles = &files;
+  Win32TopLevelWindows windows;
+  ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows};
   int exitCode = 0;
   try {
     Application.Initialize();
     Application.SetTitle("Zarvik");
-    Application.CreateForm(Plovent1);
+    Application.CreateForm(Plovent1, context);
     Application.CreateForm(AboutBox);
     Application.Run();
   } catch (...) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/handles_win.h"
@@ -283,10 +284,10 @@ class TApplication : public TComponent {
   std::string Title() const;
   void SetTitle(std::string_view title);
 
-  // Sets the reference, constructs the form (its components in stored order), then Loaded and OnCreate;
-  // the first form created becomes the main form.
-  template <class T>
-  void CreateForm(T*& reference);
+  // Sets the reference, constructs the form (its components in stored order) with the application as
+  // owner and the further arguments, then Loaded and OnCreate; the first form created becomes the main form.
+  template <class T, class... Arguments>
+  void CreateForm(T*& reference, Arguments&&... arguments);
   TCustomForm* MainForm() const { return mainForm_; }
   bool MainFormSet() const { return mainForm_ != nullptr; }
 
@@ -344,15 +345,15 @@ class TScreen {
 
 extern TScreen Screen;
 
-template <class T>
-void TApplication::CreateForm(T*& reference) {
+template <class T, class... Arguments>
+void TApplication::CreateForm(T*& reference, Arguments&&... arguments) {
   // The program-wide reference is set before the form's construction begins, as the form's own
   // components and handlers may reach the form through it.
   void* storage = ::operator new(sizeof(T));
   reference = static_cast<T*>(storage);
   T* form = nullptr;
   try {
-    form = new (storage) T(this);
+    form = new (storage) T(this, std::forward<Arguments>(arguments)...);
   } catch (...) {
     reference = nullptr;
     ::operator delete(storage);

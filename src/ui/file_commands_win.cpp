@@ -27,12 +27,12 @@ bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
 
 void TPlovent1::SaveItem1Click(TObject*) {
   if (!ChoosePath(*SaveDialog1, kItemFileFilter, "itm")) return;
-  ProgramFiles->SaveFile(SaveDialog1->FileName, ItemFileContents(SelectedRecords()));
+  context_.files.SaveFile(SaveDialog1->FileName, ItemFileContents(SelectedRecords()));
 }
 
 void TPlovent1::OpenItemFileClick(TObject*) {
   if (!ChoosePath(*OpenDialog1, kItemFileFilter, "itm")) return;
-  WinClass::LoadItemList(OpenDialog1->FileName, *ProgramFiles);
+  WinClass::LoadItemList(OpenDialog1->FileName, context_.files);
   ListWindows(1);
 }
 
@@ -41,7 +41,7 @@ void TPlovent1::OpenItemFileClick(TObject*) {
 void TPlovent1::MakeBatchcommand1Click(TObject*) {
   if (!ChoosePath(*SaveDialog1, kBatchFileFilter, "bat")) return;
   BatchFile batch = MakeBatchFile(SelectedRecords(), IsAnsiLeadByte);
-  ProgramFiles->SaveFile(SaveDialog1->FileName, batch.contents);
+  context_.files.SaveFile(SaveDialog1->FileName, batch.contents);
   if (batch.leftOut > 0) throw Exception(BatchLeftOutMessage(batch.leftOut));
 }
 

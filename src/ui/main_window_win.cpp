@@ -12,25 +12,9 @@
 namespace zarvik {
 
 TPlovent1* Plovent1 = nullptr;
-std::vector<std::string> CommandLineArguments;
-FileSystem* ProgramFiles = nullptr;
-
-namespace {
-
-HWND WindowOfHandle(std::uint32_t handle) {
-  // Window handles carry 32 significant bits; a 64-bit handle is their sign extension.
-  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
-}
-
-// Shown in its most recent size and place without activation. SW_SHOWNOACTIVATE restores a window that
-// was minimized when it was hidden, as it should, but would also restore a maximized one: that one is
-// shown as it is, maximized.
-int ShowCommandFor(HWND window) { return IsZoomed(window) && !IsIconic(window) ? SW_SHOWNA : SW_SHOWNOACTIVATE; }
-
-}  // namespace
 
 // The stored description: the components in their stored order with their stored properties.
-TPlovent1::TPlovent1(TComponent* AOwner) : TForm(AOwner) {
+TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
   WindowClassName = L"TPlovent1";
   SetCaption("Zarvik");
   SetBounds(221, 114, 590, 330);
@@ -144,7 +128,7 @@ TPlovent1::TPlovent1(TComponent* AOwner) : TForm(AOwner) {
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
 
 void TPlovent1::FormCreate(TObject*) {
-  if (!CommandLineArguments.empty()) WinClass::LoadItemList(CommandLineArguments.front(), *ProgramFiles);
+  if (!context_.arguments.empty()) WinClass::LoadItemList(context_.arguments.front(), context_.files);
   Application.SetTitle("Zarvik Ver " ZARVIK_VERSION);
   SetCaption(Application.Title());
   orders_ = SortStates{};
@@ -161,12 +145,16 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  char applicationTitle[256] = {};
-  GetWindowTextA(Application.Handle(), applicationTitle, 256);
-  listingTitle_ = applicationTitle;
+  const std::string applicationTitle =
+      context_.windows.Title(static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(Application.Handle())));
+  const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
-  EnumWindows(EnumWindowsProc, restrictFlag);
+  ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](const WindowRecord& record) {
+    TListItem* item = ListView1->Items.Add();
+    item->Caption = record.title;
+    item->SubItems = SubItemsOf(record);
+  });
   ListView1->Items.EndUpdate();
 }
 
@@ -175,14 +163,7 @@ void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
-  for (const WindowRecord& record : SelectedRecords()) {
-    if (auto handle = ParseHandleText(record.handleText)) {
-      // Asynchronous, so that a window whose thread hangs cannot hang this one; a window that no
-      // longer exists makes the call fail quietly.
-      HWND window = WindowOfHandle(*handle);
-      ShowWindowAsync(window, Hide ? SW_HIDE : ShowCommandFor(window));
-    }
-  }
+  ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
 }
 
 std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
@@ -190,8 +171,7 @@ std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
   int count = ListView1->SelCount();
   TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
   for (int done = 0; done < count && item; ++done) {
-    const auto& sub = item->SubItems;
-    records.push_back({item->Caption, sub.size() > 0 ? sub[0] : std::string(), sub.size() > 1 ? sub[1] : std::string()});
+    records.push_back(RecordOfRow(item->Caption, item->SubItems));
     item = ListView1->GetNextItem(item, sdBelow, isSelected);
   }
   return records;
@@ -210,30 +190,8 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
 }
 
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  int factor = SortFactor(Data, orders_);
-  auto key = [Data](const TListItem* item) -> const std::string& {
-    return Data < 0 ? item->Caption : item->SubItems.at(static_cast<std::size_t>(Data));
-  };
-  Compare = factor * lstrcmpA(key(Item1).c_str(), key(Item2).c_str());
-}
-
-BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag) {
-  try {
-    char title[256] = {};
-    GetWindowTextA(window, title, 256);
-    char className[256] = {};
-    GetClassNameA(window, className, 256);
-    ListingContext context{Plovent1->listingTitle_, static_cast<int>(CommandLineArguments.size()),
-                           static_cast<int>(restrictFlag)};
-    if (ListingAdmits(context, title, className, WinClass::ItemListContains)) {
-      TListItem* item = Plovent1->ListView1->Items.Add();
-      item->Caption = title;
-      item->SubItems = {className, HandleText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)))};
-    }
-  } catch (...) {
-    Application.HandleException();
-  }
-  return TRUE;
+  Compare = SortCompare(context_.windows, Data, orders_, RowText(Item1->Caption, Item1->SubItems, Data + 1),
+                        RowText(Item2->Caption, Item2->SubItems, Data + 1));
 }
 
 }  // namespace zarvik

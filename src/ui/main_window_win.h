@@ -8,9 +8,9 @@
 #include "components/sys_ctrls_win.h"
 #include "platform/controls_win.h"
 #include "platform/dialogs_win.h"
-#include "platform/file_system.h"
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
+#include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "winlist/window_record.h"
 
@@ -20,7 +20,7 @@ namespace zarvik {
 // handlers of every command.
 class TPlovent1 : public TForm {
  public:
-  explicit TPlovent1(TComponent* AOwner);
+  TPlovent1(TComponent* AOwner, ProgramContext& context);
 
   TPanel* Panel1 = nullptr;
   TListView* ListView1 = nullptr;
@@ -82,19 +82,10 @@ class TPlovent1 : public TForm {
   void ListWindows(int restrictFlag);
   // The records of the selected rows, from the first selected row downwards, as many as are selected.
   std::vector<WindowRecord> SelectedRecords() const;
-  friend BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag);
+  ProgramContext& context_;
   SortStates orders_;
-  std::string listingTitle_;  // the application title, as the listing in progress read it
 };
 
 extern TPlovent1* Plovent1;
-
-// The command-line arguments after the program's name, UTF-8; set at start-up.
-extern std::vector<std::string> CommandLineArguments;
-// The files the program reads and writes; set at start-up.
-extern FileSystem* ProgramFiles;
-
-// The listing callback: lParam is the restrict flag; the record goes into Plovent1's list.
-BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM restrictFlag);
 
 }  // namespace zarvik

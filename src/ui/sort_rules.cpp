@@ -16,4 +16,9 @@ int SortFactor(int data, const SortStates& states) {
   return ascending ? 1 : -1;
 }
 
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const std::string& first,
+                const std::string& second) {
+  return SortFactor(data, states) * windows.Collate(first, second);
+}
+
 }  // namespace zarvik

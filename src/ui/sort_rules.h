@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "platform/top_level_windows.h"
 
 namespace zarvik {
 
@@ -18,5 +21,10 @@ std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex);
 
 // The comparison's factor for the user value data (column index - 1): +1 ascending, -1 otherwise.
 int SortFactor(int data, const SortStates& states);
+
+// The header sort's order of two rows by their texts in the sorted column (data is its index - 1): the
+// locale's collation, ascending or descending as the column's state says.
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const std::string& first,
+                const std::string& second);
 
 }  // namespace zarvik

@@ -1,5 +1,7 @@
 #include "winlist/listing.h"
 
+#include <utility>
+
 namespace zarvik {
 
 bool ListingAdmits(const ListingContext& context, std::string_view title, std::string_view className,
@@ -9,6 +11,26 @@ bool ListingAdmits(const ListingContext& context, std::string_view title, std::s
   if (className == "IME") return false;
   if (context.argumentCount >= 1 || context.restrictFlag == 1) return itemListContains(className, title);
   return true;
+}
+
+void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
+                         const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add) {
+  windows.Enumerate([&](WindowHandle window) {
+    WindowRecord record{windows.Title(window), windows.ClassName(window), HandleText(window)};
+    if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
+  });
+}
+
+void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
+  for (const WindowRecord& record : records) {
+    auto handle = ParseHandleText(record.handleText);
+    if (!handle) continue;
+    if (hide) {
+      windows.Hide(*handle);
+    } else {
+      windows.Show(*handle);
+    }
+  }
 }
 
 }  // namespace zarvik

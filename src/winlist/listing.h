@@ -2,6 +2,9 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/top_level_windows.h"
+#include "winlist/window_record.h"
+
 namespace zarvik {
 
 // What a listing knows besides the window itself.
@@ -13,9 +16,18 @@ struct ListingContext {
 
 using ItemListQuery = std::function<bool(std::string_view className, std::string_view title)>;
 
-// The rule of EnumWindowsProc for one window, its tests in order: the application's own title, an empty
-// title, the class "IME", then, in a restricted listing, the item list (asked only when reached).
+// The listing rule for one window, its tests in order: the application's own title, an empty title, the
+// class "IME", then, in a restricted listing, the item list (asked only when reached).
 bool ListingAdmits(const ListingContext& context, std::string_view title, std::string_view className,
                    const ItemListQuery& itemListContains);
+
+// Lists the top-level windows: reads each window's title and class name, and hands the record of each
+// window the rule admits to add, in the enumeration's order.
+void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
+                         const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
+
+// Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
+// not a handle is passed over.
+void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide);
 
 }  // namespace zarvik

@@ -2,6 +2,19 @@
 
 namespace zarvik {
 
+std::vector<std::string> SubItemsOf(const WindowRecord& record) { return {record.className, record.handleText}; }
+
+WindowRecord RecordOfRow(const std::string& caption, const std::vector<std::string>& subItems) {
+  return {RowText(caption, subItems, 0), RowText(caption, subItems, 1), RowText(caption, subItems, 2)};
+}
+
+const std::string& RowText(const std::string& caption, const std::vector<std::string>& subItems, int column) {
+  static const std::string none;
+  if (column <= 0) return caption;
+  auto sub = static_cast<std::size_t>(column - 1);
+  return sub < subItems.size() ? subItems[sub] : none;
+}
+
 std::string HandleText(std::uint32_t handle) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string text(8, '0');

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarvik {
 
@@ -12,7 +13,17 @@ struct WindowRecord {
   std::string title;
   std::string className;
   std::string handleText;
+
+  friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };
+
+// The window list shows a record as a row: the title as the row's caption, then the class name and the
+// handle text as its two sub-items.
+std::vector<std::string> SubItemsOf(const WindowRecord& record);
+// A row read back; a sub-item the row lacks reads as empty.
+WindowRecord RecordOfRow(const std::string& caption, const std::vector<std::string>& subItems);
+// The row's text in a column (0 title, 1 class name, 2 handle text); empty where the row has none.
+const std::string& RowText(const std::string& caption, const std::vector<std::string>& subItems, int column);
 
 // The 32-bit handle as exactly eight upper-case hexadecimal digits, zero-filled: 1A0 -> "000001A0".
 std::string HandleText(std::uint32_t handle);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fake_top_level_windows.h"
+
 namespace zarvik {
 namespace {
 
@@ -106,6 +108,73 @@ TEST(ListingAdmits, RestrictsWhenStartedWithArgumentsWhateverTheFlag) {
     const ListingContext context{applicationTitle, c.argumentCount, c.restrictFlag};
     EXPECT_EQ(ListingAdmits(context, "Title", "Cls", query.Query()), !c.restricted);
     EXPECT_EQ(query.asked.size(), c.restricted ? 1u : 0u);
+  }
+}
+
+std::vector<WindowRecord> Listed(FakeTopLevelWindows& windows, const ListingContext& context, const ItemListQuery& query) {
+  std::vector<WindowRecord> records;
+  ListTopLevelWindows(windows, context, query, [&](WindowRecord record) { records.push_back(std::move(record)); });
+  return records;
+}
+
+// The desktop of the listing tests, in the enumeration's order.
+std::vector<FakeTopLevelWindows::Window> Desktop() {
+  return {
+      {0x2A, "Notes", "NotesFrame"},
+      {0x10, std::string(applicationTitle), "TApplication"},
+      {0x8001002C, "hidden tool", "ToolFrame", false},
+      {0x30, "", "Untitled"},
+      {0x40, "Default IME", "IME"},
+      {0xFFFFFFFF, "Clock", "ClockFrame"},
+  };
+}
+
+TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
+  FakeTopLevelWindows windows;
+  windows.windows = Desktop();
+  RecordingQuery query;
+  std::vector<WindowRecord> records = Listed(windows, {applicationTitle, 0, 0}, query.Query());
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"},
+                                                {"hidden tool", "ToolFrame", "8001002C"},
+                                                {"Clock", "ClockFrame", "FFFFFFFF"}}));
+  EXPECT_TRUE(query.asked.empty());
+  EXPECT_EQ(windows.requests.size(), 2 * windows.windows.size()) << "each title and class read once";
+  EXPECT_TRUE(windows.Changes().empty()) << "listing changes no window";
+}
+
+TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
+  struct Case {
+    const char* name;
+    int argumentCount;
+    int restrictFlag;
+  } cases[] = {{"started with an item file", 1, 0}, {"Open Item", 0, 1}, {"both", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTopLevelWindows windows;
+    windows.windows = Desktop();
+    RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,"}, {}};
+    std::vector<WindowRecord> records = Listed(windows, {applicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
+    EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"}}));
+    EXPECT_EQ(query.asked, (std::vector<std::string>{"NotesFrame,Notes", "ToolFrame,hidden tool", "ClockFrame,Clock"}))
+        << "asked about the windows that passed the other tests only";
+  }
+}
+
+TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsThatAreNoHandle) {
+  const std::vector<WindowRecord> records = {
+      {"first", "A", "0000002A"}, {"not hexadecimal", "B", "0000002G"}, {"empty", "C", ""},
+      {"high bit", "D", "8001002C"}, {"nine digits", "E", "100000001"}, {"gone", "F", "00000099"},
+      {"short, lower case", "G", "3b"},
+  };
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "Hide" : "Show");
+    FakeTopLevelWindows windows;
+    windows.windows = {{0x2A, "first", "A", !hide}, {0x8001002C, "high bit", "D", !hide}, {0x3B, "short", "G", !hide}};
+    ShowRecordedWindows(windows, records, hide);
+    const std::string verb = hide ? "hide " : "show ";
+    EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "00000099",
+                                                           verb + "0000003B"}));
+    for (const auto& window : windows.windows) EXPECT_EQ(window.visible, !hide) << window.title;
   }
 }
 

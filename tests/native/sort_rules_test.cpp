@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fake_top_level_windows.h"
+#include "winlist/window_record.h"
+
 namespace zarvik {
 namespace {
 
@@ -58,6 +65,52 @@ TEST(SortFactor, IsAscendingOnlyForTheDataColumnsAscendingState) {
     SCOPED_TRACE(testing::Message() << "data " << c.data << ", states " << int(c.states.titleOrder)
                                     << int(c.states.classOrder) << int(c.states.handleOrder));
     EXPECT_EQ(SortFactor(c.data, c.states), c.factor);
+  }
+}
+
+// The list's rows after a header sort for the column index with these states, through the fake's collation.
+std::vector<std::string> SortedColumn(int column, const SortStates& states) {
+  struct Row {
+    std::string caption;
+    std::vector<std::string> subItems;
+  };
+  std::vector<Row> rows;
+  for (const WindowRecord& record : std::vector<WindowRecord>{{"banana", "ClassB", "00000003"},
+                                                              {"Apple", "classA", "00000001"},
+                                                              {"apple", "ClassC", "00000010"},
+                                                              {"Cherry", "ClassA", "00000002"}}) {
+    rows.push_back({record.title, SubItemsOf(record)});
+  }
+  FakeTopLevelWindows windows;
+  const int data = column - 1;
+  std::sort(rows.begin(), rows.end(), [&](const Row& first, const Row& second) {
+    return SortCompare(windows, data, states, RowText(first.caption, first.subItems, column),
+                       RowText(second.caption, second.subItems, column)) < 0;
+  });
+  std::vector<std::string> texts;
+  for (const Row& row : rows) texts.push_back(RowText(row.caption, row.subItems, column));
+  return texts;
+}
+
+TEST(SortCompare, OrdersTheColumnByThePlatformsCollationAscendingOrDescending) {
+  struct Case {
+    const char* name;
+    int column;
+    SortStates states;
+    std::vector<std::string> order;
+  } cases[] = {
+      // Byte order would put "Apple" and "Cherry" first: the collation is the platform's.
+      {"title ascending", 0, {1, 0, 0}, {"apple", "Apple", "banana", "Cherry"}},
+      {"title descending", 0, {2, 1, 1}, {"Cherry", "banana", "Apple", "apple"}},
+      {"title not yet sorted", 0, {0, 1, 1}, {"Cherry", "banana", "Apple", "apple"}},
+      {"class ascending", 1, {2, 1, 2}, {"classA", "ClassA", "ClassB", "ClassC"}},
+      {"class descending", 1, {1, 2, 1}, {"ClassC", "ClassB", "ClassA", "classA"}},
+      {"handle ascending", 2, {2, 2, 1}, {"00000001", "00000002", "00000003", "00000010"}},
+      {"handle descending", 2, {1, 1, 2}, {"00000010", "00000003", "00000002", "00000001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SortedColumn(c.column, c.states), c.order);
   }
 }
 

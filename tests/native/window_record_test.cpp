@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zarvik {
 namespace {
 
@@ -39,6 +42,35 @@ TEST(ParseHandleText, RefusesWhatIsNotOneToEightHexDigits) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ParseHandleText(text), std::nullopt);
   }
+}
+
+TEST(WindowRow, ARecordReadsBackFromItsRowAndMissingSubItemsReadEmpty) {
+  const WindowRecord record{"Title, with a comma", "Cls", "0000002A"};
+  EXPECT_EQ(SubItemsOf(record), (std::vector<std::string>{"Cls", "0000002A"}));
+  EXPECT_EQ(RecordOfRow(record.title, SubItemsOf(record)), record);
+  struct Case {
+    const char* name;
+    std::vector<std::string> subItems;
+    WindowRecord read;
+  } cases[] = {
+      {"no sub-items", {}, {"T", "", ""}},
+      {"class only", {"C"}, {"T", "C", ""}},
+      {"one too many", {"C", "H", "extra"}, {"T", "C", "H"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowRecord read = RecordOfRow("T", c.subItems);
+    EXPECT_EQ(read.title, c.read.title);
+    EXPECT_EQ(read.className, c.read.className);
+    EXPECT_EQ(read.handleText, c.read.handleText);
+  }
+  const std::string caption = "T";
+  const std::vector<std::string> subItems = {"C", "H"};
+  EXPECT_EQ(&RowText(caption, subItems, 0), &caption) << "the caption itself, not a copy";
+  EXPECT_EQ(RowText(caption, subItems, -1), "T");
+  EXPECT_EQ(RowText(caption, subItems, 1), "C");
+  EXPECT_EQ(RowText(caption, subItems, 2), "H");
+  EXPECT_EQ(RowText(caption, subItems, 3), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/win_class.h"
+#include "platform/top_level_windows_win.h"
 #include "zarvik_version.h"
 #include "winlist/window_record.h"
 
@@ -39,11 +40,11 @@ class MainWindow : public ::testing::Test {
   void SetUp() override {
     Application.Initialize();
     Application.SetTitle("Zarvik");
-    CommandLineArguments.clear();
-    ProgramFiles = &files;
   }
-  NoFiles files;
   void TearDown() override { Application.DestroyForms(); }
+  NoFiles files;
+  Win32TopLevelWindows topLevelWindows;
+  ProgramContext context{{}, files, topLevelWindows};
 };
 
 struct ListedRow {
@@ -98,7 +99,7 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
   std::vector<HWND> windows;
   for (const Case& test : cases) windows.push_back(MakeWindow(test.className, test.title, test.visible));
 
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     const Case& test = cases[index];
@@ -121,8 +122,8 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   HWND named = MakeWindow("RestrictNamed", "named window", false);
   HWND other = MakeWindow("RestrictOther", "other window", false);
   WinClass::ItemList = std::vector<std::string>{"RestrictNamed,named window"};
-  CommandLineArguments = {"no such file.itm"};
-  Application.CreateForm(Plovent1);
+  context.arguments = {"no such file.itm"};
+  Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
   EXPECT_NE(RowOf(rows, named), nullptr);
   EXPECT_EQ(RowOf(rows, other), nullptr);
@@ -162,7 +163,7 @@ class TextReadCounter {
 TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMeets) {
   std::vector<HWND> windows;
   for (int index = 0; index < 40; ++index) windows.push_back(MakeWindow("ListedMany", "window " + std::to_string(index), false));
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   {
     // Once as the title to leave out, once as the title of a window enumerated like any other.
     TextReadCounter counter(Application.Handle());
@@ -199,7 +200,7 @@ bool operator==(const MenuEntry& a, const MenuEntry& b) { return a.text == b.tex
 void PrintTo(const MenuEntry& entry, std::ostream* out) { *out << entry.text << (entry.enabled ? "" : " (disabled)"); }
 
 TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   HMENU bar = GetMenu(Plovent1->Handle());
   EXPECT_EQ(EntriesOf(bar), (std::vector<MenuEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
@@ -218,7 +219,7 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
 }
 
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver " ZARVIK_VERSION);
   EXPECT_EQ(Plovent1->Width(), 590);
   EXPECT_EQ(Plovent1->Height(), 330);
@@ -255,7 +256,7 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
 }
 
 TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   Plovent1->ListView1->Items.Clear();
   auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
   click(0);
@@ -276,7 +277,7 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
-  Application.CreateForm(Plovent1);
+  Application.CreateForm(Plovent1, context);
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();

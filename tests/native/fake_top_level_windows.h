@@ -1,0 +1,84 @@
+#pragma once
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/top_level_windows.h"
+#include "winlist/window_record.h"
+
+namespace zarvik {
+
+inline void PrintTo(const WindowRecord& record, std::ostream* out) {
+  *out << "{" << record.title << " | " << record.className << " | " << record.handleText << "}";
+}
+
+// Top-level windows held in memory, in the enumeration's order, with every request noted.
+class FakeTopLevelWindows : public TopLevelWindows {
+ public:
+  struct Window {
+    WindowHandle handle;
+    std::string title;
+    std::string className;
+    bool visible = true;
+  };
+
+  std::vector<Window> windows;
+  // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", in the order they came.
+  std::vector<std::string> requests;
+
+  void Enumerate(const std::function<void(WindowHandle window)>& visit) override {
+    std::vector<WindowHandle> handles;
+    for (const Window& window : windows) handles.push_back(window.handle);
+    for (WindowHandle handle : handles) visit(handle);
+  }
+  std::string Title(WindowHandle window) override {
+    requests.push_back("title " + HandleText(window));
+    const Window* found = Find(window);
+    return found ? found->title : std::string();
+  }
+  std::string ClassName(WindowHandle window) override {
+    requests.push_back("class " + HandleText(window));
+    const Window* found = Find(window);
+    return found ? found->className : std::string();
+  }
+  void Hide(WindowHandle window) override { Change(window, "hide ", false); }
+  void Show(WindowHandle window) override { Change(window, "show ", true); }
+
+  // Unlike a byte comparison: letters compare without their case first, and a lower-case letter sorts
+  // before its capital when that is all that differs, as the locale's word sort does.
+  int Collate(const std::string& first, const std::string& second) const override {
+    auto folded = [](const std::string& text) {
+      std::string result = text;
+      std::transform(result.begin(), result.end(), result.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      return result;
+    };
+    if (int order = folded(first).compare(folded(second)); order != 0) return order < 0 ? -1 : 1;
+    if (first == second) return 0;
+    return first > second ? -1 : 1;  // 'a' (0x61) after 'A' (0x41) in bytes, before it here
+  }
+
+  std::vector<std::string> Changes() const {
+    std::vector<std::string> changes;
+    for (const std::string& request : requests) {
+      if (request.rfind("hide ", 0) == 0 || request.rfind("show ", 0) == 0) changes.push_back(request);
+    }
+    return changes;
+  }
+
+ private:
+  Window* Find(WindowHandle handle) {
+    for (Window& window : windows) {
+      if (window.handle == handle) return &window;
+    }
+    return nullptr;
+  }
+  void Change(WindowHandle handle, const char* what, bool visible) {
+    requests.push_back(what + HandleText(handle));
+    if (Window* found = Find(handle)) found->visible = visible;
+  }
+};
+
+}  // namespace zarvik

@@ -1,0 +1,69 @@
+#include "platform/top_level_windows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error_box_answerer.h"
+#include "platform/errors.h"
+#include "platform/forms_win.h"
+
+namespace zarvik {
+namespace {
+
+WindowHandle HandleOf(HWND window) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window)); }
+
+HWND MakeWindow(const char* className, const std::string& title) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  return CreateWindowA(className, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                       windowClass.hInstance, nullptr);
+}
+
+TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsBytesCutAt255) {
+  Win32TopLevelWindows windows;
+  const std::string longTitle = std::string(300, 'T');
+  HWND plain = MakeWindow("TopLevelPlain", "plain \x80\xE9 title");
+  HWND longOne = MakeWindow("TopLevelLongTitle", longTitle);
+  EXPECT_EQ(windows.Title(HandleOf(plain)), "plain \x80\xE9 title");
+  EXPECT_EQ(windows.ClassName(HandleOf(plain)), "TopLevelPlain");
+  EXPECT_EQ(windows.Title(HandleOf(longOne)), longTitle.substr(0, 255));
+  DestroyWindow(plain);
+  DestroyWindow(longOne);
+  EXPECT_EQ(windows.Title(HandleOf(plain)), "") << "a window that has gone";
+  EXPECT_EQ(windows.ClassName(HandleOf(plain)), "");
+}
+
+TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGoesOn) {
+  Application.Initialize();
+  Win32TopLevelWindows windows;
+  HWND first = MakeWindow("TopLevelVisited", "visited first");
+  HWND second = MakeWindow("TopLevelVisited", "visited second");
+  std::vector<WindowHandle> visited;
+  ErrorBoxAnswerer answerer;
+  bool thrown = false;
+  windows.Enumerate([&](WindowHandle window) {
+    visited.push_back(window);
+    if (!thrown && (window == HandleOf(first) || window == HandleOf(second))) {
+      thrown = true;
+      throw Exception("the visit failed");
+    }
+  });
+  answerer.Join();
+  EXPECT_EQ(answerer.Text, L"the visit failed.");
+  auto seen = [&](HWND window) { return std::count(visited.begin(), visited.end(), HandleOf(window)); };
+  EXPECT_EQ(seen(first), 1);
+  EXPECT_EQ(seen(second), 1) << "the enumeration went on after the error at the first of the two";
+  EXPECT_GE(visited.size(), 3u) << "the program's own and the system's windows too";
+  DestroyWindow(first);
+  DestroyWindow(second);
+}
+
+}  // namespace
+}  // namespace zarvik
