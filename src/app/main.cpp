@@ -13,18 +13,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Win32FileSystem files;
   Win32TopLevelWindows windows;
   ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows};
-  int exitCode = 0;
-  try {
+  bool ran = Guarded([&] {
     Application.Initialize();
     Application.SetTitle("Zarvik");
     Application.CreateForm(Plovent1, context);
     Application.CreateForm(AboutBox);
     Application.Run();
-  } catch (...) {
-    Application.HandleException();
-    exitCode = 1;
-  }
+  });
   // On every way out, while the window system and the program's objects are all still there.
   Application.DestroyForms();
-  return exitCode;
+  return ran ? 0 : 1;
 }

@@ -76,11 +76,7 @@ void TSystemMenu::HookProc(TMessage& Message, const TWindowHook& hook) {
   if (Message.Msg == WM_SYSCOMMAND && Message.WParam <= UINT_MAX) {
     if (TMenuItem* item = FindItem(static_cast<UINT>(Message.WParam))) {
       // A failing click is reported and the message still goes on.
-      try {
-        item->Click();
-      } catch (...) {
-        Application.HandleException();
-      }
+      Guarded([item] { item->Click(); });
     }
   }
   hook.PassOn(Message);

@@ -214,11 +214,7 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
   }
   if (!control) return DefWindowProcW(window, message, wParam, lParam);
   TMessage record{message, wParam, lParam, 0};
-  try {
-    control->WndProc(record);
-  } catch (...) {
-    Application.HandleException();
-  }
+  Guarded([&] { control->WndProc(record); });
   if (message == WM_NCDESTROY) {
     Application.controlsByWindow_.erase(window);
     control->handle_ = nullptr;
@@ -234,28 +230,31 @@ bool TWinControl::Notified(TMessage&) { return false; }
 
 bool TWinControl::DialogKey(int) { return false; }
 
-void TWinControl::WndProc(TMessage& Message) {
+bool TWinControl::Reflect(TMessage& Message) {
+  TWinControl* control = nullptr;
   switch (Message.Msg) {
-    case WM_COMMAND: {
-      TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
-      if (control && control != this && control->Notified(Message)) return;
+    case WM_COMMAND:
+      control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
       break;
-    }
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
-      TWinControl* control = FromHandle(header->hwndFrom);
-      if (control && control != this && control->Notified(Message)) return;
+    case WM_NOTIFY:
+      control = FromHandle(reinterpret_cast<NMHDR*>(Message.LParam)->hwndFrom);
       break;
-    }
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-      TWinControl* control = item->CtlType == ODT_MENU ? nullptr : FromHandle(item->hwndItem);
-      if (control && control->Notified(Message)) {
-        Message.Result = TRUE;
-        return;
-      }
+      if (item->CtlType != ODT_MENU) control = FromHandle(item->hwndItem);
       break;
     }
+    default:
+      return false;
+  }
+  if (!control || control == this || !control->Notified(Message)) return false;
+  if (Message.Msg == WM_DRAWITEM) Message.Result = TRUE;
+  return true;
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  if (Reflect(Message)) return;
+  switch (Message.Msg) {
     case WM_CONTEXTMENU: {
       TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.WParam));
       if (control && control->PopupMenu) {
@@ -534,13 +533,7 @@ int TCustomForm::ShowModal() {
 void TCustomForm::AfterConstruction() {
   Loaded();
   for (int index = 0; index < ComponentCount(); ++index) Components(index)->Loaded();
-  if (OnCreate) {
-    try {
-      OnCreate(this);
-    } catch (...) {
-      Application.HandleException();
-    }
-  }
+  if (OnCreate) Guarded([this] { OnCreate(this); });
 }
 
 void TCustomForm::BroadcastDialogKey(int key) {
@@ -559,10 +552,6 @@ void TCustomForm::BroadcastDialogKey(int key) {
 bool TCustomForm::Command(TMessage& Message) {
   WORD id = LOWORD(Message.WParam);
   WORD code = HIWORD(Message.WParam);
-  if (Message.LParam) {
-    TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
-    return control && control != this && control->Notified(Message);
-  }
   if (code == 0 && menu_) {
     if (TMenuItem* item = menu_->FindItem(id)) {
       item->Click();
@@ -584,7 +573,8 @@ bool TCustomForm::Command(TMessage& Message) {
 void TCustomForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_COMMAND:
-      if (Command(Message)) return;
+      // A control's notification is reflected to it by TWinControl::WndProc.
+      if (!Message.LParam && Command(Message)) return;
       break;
     case WM_SYSCOMMAND:
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application.MainForm() == this) {
@@ -612,43 +602,74 @@ void TCustomForm::WndProc(TMessage& Message) {
 
 // ---- TApplication
 
+// The application window: a control of the layer's own class, zero size at the screen centre, whose
+// messages the application handles.
+class TApplication::Window : public TWinControl {
+ public:
+  explicit Window(TApplication& application) : TWinControl(nullptr), application_(application) {
+    SetVisible(false);
+    SetBounds(Screen.Width() / 2, Screen.Height() / 2, 0, 0);
+  }
+  void WndProc(TMessage& Message) override {
+    if (!application_.WndProc(Message)) DefaultHandler(Message);
+  }
+
+ protected:
+  CreateParams GetCreateParams() override {
+    return {kApplicationClass, true, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX};
+  }
+  // The system menu reduced to Restore, Minimize, separator, Close.
+  void HandleCreated() override {
+    HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
+    DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
+    DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
+    DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
+    // Some systems add entries of their own after Close.
+    for (int count = GetMenuItemCount(systemMenu); count > 0 && GetMenuItemID(systemMenu, count - 1) != SC_CLOSE;
+         --count) {
+      DeleteMenu(systemMenu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    }
+  }
+
+ private:
+  TApplication& application_;
+};
+
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
   DestroyForms();
-  if (handle_) DestroyWindow(handle_);
+  window_.reset();
 }
 
+HWND TApplication::Handle() const { return window_ && window_->HandleAllocated() ? window_->Handle() : nullptr; }
+
 void TApplication::Initialize() {
-  if (handle_) return;
+  if (window_) return;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  RegisterOwnClass(kApplicationClass, WindowProc);
-  handle_ = CreateWindowExW(0, kApplicationClass, Utf8ToWide(title_).c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            Screen.Width() / 2, Screen.Height() / 2, 0, 0, nullptr, nullptr, Instance(), nullptr);
-  if (!handle_) throw Exception("Cannot create the application window");
-  HMENU systemMenu = GetSystemMenu(handle_, FALSE);
-  DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
-  DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
-  DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
-  // Some systems add entries of their own after Close.
-  for (int count = GetMenuItemCount(systemMenu); count > 0 && GetMenuItemID(systemMenu, count - 1) != SC_CLOSE;
-       --count) {
-    DeleteMenu(systemMenu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+  auto window = std::make_unique<Window>(*this);
+  window->SetCaption(title_);
+  window_ = std::move(window);
+  try {
+    window_->Handle();
+  } catch (...) {
+    window_.reset();
+    throw;
   }
 }
 
 std::string TApplication::Title() const {
-  if (!handle_) return title_;
+  HWND window = Handle();
+  if (!window) return title_;
   wchar_t text[256];
-  int length = GetWindowTextW(handle_, text, 256);
+  int length = GetWindowTextW(window, text, 256);
   return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 void TApplication::SetTitle(std::string_view title) {
   title_ = title;
-  if (handle_) SetWindowTextW(handle_, Utf8ToWide(title).c_str());
+  if (window_) window_->SetCaption(title_);
 }
 
 void TApplication::FormConstructed(TCustomForm* form) {
@@ -666,7 +687,7 @@ void TApplication::Run() {
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
     int showCommand = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
-    ShowWindow(handle_, SW_SHOWNA);
+    ShowWindow(Handle(), SW_SHOWNA);
     if (IsMinimizeCommand(showCommand)) {
       mainForm_->Show(SW_SHOWNORMAL);
       Minimize();
@@ -731,17 +752,17 @@ void TApplication::ShowWindowNoAnimate(HWND window, int showCommand) {
 }
 
 void TApplication::Minimize() {
-  if (IsIconic(handle_)) return;
+  if (IsIconic(Handle())) return;
   NormalizeTopMosts();
-  SetActiveWindow(handle_);
-  ShowWindowNoAnimate(handle_, SW_MINIMIZE);
+  SetActiveWindow(Handle());
+  ShowWindowNoAnimate(Handle(), SW_MINIMIZE);
   if (OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore() {
-  if (!IsIconic(handle_)) return;
-  SetActiveWindow(handle_);
-  ShowWindowNoAnimate(handle_, SW_RESTORE);
+  if (!IsIconic(Handle())) return;
+  SetActiveWindow(Handle());
+  ShowWindowNoAnimate(Handle(), SW_RESTORE);
   RestoreTopMosts();
 }
 
@@ -750,7 +771,7 @@ void TApplication::NormalizeTopMosts() {
   struct Search {
     HWND application;
     std::vector<HWND>* found;
-  } search{handle_, &topMosts_};
+  } search{Handle(), &topMosts_};
   EnumWindows(
       [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* search = reinterpret_cast<Search*>(data);
@@ -779,8 +800,8 @@ void TApplication::ShowException(std::string_view message) {
   std::wstring text = Utf8ToWide(ErrorBoxText(message));
   std::wstring caption = Utf8ToWide(Title());
   // The box disables its owner, the application window, itself; the forms it leaves to its caller.
-  DisabledThreadWindows forms(handle_);
-  MessageBoxW(handle_, text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
+  DisabledThreadWindows forms(Handle());
+  MessageBoxW(Handle(), text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }
 
 void TApplication::HandleException() noexcept {
@@ -802,44 +823,35 @@ void TApplication::DestroyForms() {
   mainForm_ = nullptr;
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (window != Application.handle_) return DefWindowProcW(window, message, wParam, lParam);
-  try {
-    return Application.AppWndProc(message, wParam, lParam);
-  } catch (...) {
-    Application.HandleException();
-    return 0;
-  }
-}
-
-LRESULT TApplication::AppWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
+bool TApplication::WndProc(TMessage& Message) {
+  HWND window = Handle();
+  switch (Message.Msg) {
     case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
+      switch (Message.WParam & 0xFFF0) {
         case SC_MINIMIZE:
           Minimize();
-          return 0;
+          return true;
         case SC_RESTORE:
           Restore();
-          return 0;
+          return true;
         case SC_CLOSE:
           if (mainForm_) mainForm_->Close();
-          return 0;
+          return true;
       }
       break;
     case WM_CLOSE:
       if (mainForm_) mainForm_->Close();
-      return 0;
+      return true;
     case WM_SIZE:
       // The forms, owned windows, go and come back with the application window.
-      if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(handle_, FALSE);
-      if (wParam == SIZE_RESTORED) ShowOwnedPopups(handle_, TRUE);
+      if (Message.WParam == SIZE_MINIMIZED) ShowOwnedPopups(window, FALSE);
+      if (Message.WParam == SIZE_RESTORED) ShowOwnedPopups(window, TRUE);
       break;
     case WM_SETFOCUS:
-      PostMessageW(handle_, kFocusFormMessage, 0, 0);
-      return 0;
+      PostMessageW(window, kFocusFormMessage, 0, 0);
+      return true;
     case kFocusFormMessage: {
-      if (IsIconic(handle_) || GetFocus() != handle_) return 0;
+      if (IsIconic(window) || GetFocus() != window) return true;
       TCustomForm* target = mainForm_;
       for (int index = 0; index < ComponentCount(); ++index) {
         auto* form = dynamic_cast<TCustomForm*>(Components(index));
@@ -849,10 +861,10 @@ LRESULT TApplication::AppWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
           IsWindowEnabled(target->Handle())) {
         SetActiveWindow(target->Handle());
       }
-      return 0;
+      return true;
     }
   }
-  return DefWindowProcW(handle_, message, wParam, lParam);
+  return false;
 }
 
 // ---- TScreen

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -171,6 +172,8 @@ class TWinControl : public TComponent {
   virtual void HandleCreated() {}
   // A notification this control sent to its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM); true when handled.
   virtual bool Notified(TMessage& Message);
+  // Hands a child control's notification to that control's Notified; true when it handled it.
+  bool Reflect(TMessage& Message);
   // The area in which aligned children are laid out, in client coordinates.
   virtual RECT AlignRect();
   void DefaultHandler(TMessage& Message);
@@ -255,6 +258,7 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TApplication;
   friend class TMainMenu;
+  // A menu command or a dialog key the message loop reported; true when handled.
   bool Command(TMessage& Message);
   // Offers the key to the focused control, then to every control of the form.
   void BroadcastDialogKey(int key);
@@ -278,7 +282,7 @@ class TApplication : public TComponent {
   // Registers the window classes and creates the application window; once, before anything else.
   void Initialize();
   // The application window.
-  HWND Handle() const { return handle_; }
+  HWND Handle() const;
 
   // UTF-8, kept as the text of the application window and read back from it.
   std::string Title() const;
@@ -317,8 +321,9 @@ class TApplication : public TComponent {
   void DestroyForms();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-  LRESULT AppWndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  class Window;
+  // The application window's own handling: false for what goes to the default window procedure.
+  bool WndProc(TMessage& Message);
   void FormConstructed(TCustomForm* form);
   static void ShowWindowNoAnimate(HWND window, int showCommand);
 
@@ -328,7 +333,7 @@ class TApplication : public TComponent {
   // systems costs a round trip to a server on every message. A member, so that it outlives the forms
   // that ~TApplication destroys.
   std::unordered_map<HWND, TWinControl*> controlsByWindow_;
-  HWND handle_ = nullptr;
+  std::unique_ptr<Window> window_;
   std::string title_;
   TCustomForm* mainForm_ = nullptr;
   std::vector<HWND> topMosts_;
@@ -336,6 +341,20 @@ class TApplication : public TComponent {
 };
 
 extern TApplication Application;
+
+// The one boundary between the program and the window system: every window procedure, hook, callback
+// and the entry run their work through it. An exception stops here and goes to the error box; true
+// when the call ended normally.
+template <class Call>
+bool Guarded(Call&& call) noexcept {
+  try {
+    call();
+    return true;
+  } catch (...) {
+    Application.HandleException();
+    return false;
+  }
+}
 
 class TScreen {
  public:

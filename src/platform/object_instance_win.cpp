@@ -26,11 +26,7 @@ LRESULT Deliver(std::size_t index, UINT message, WPARAM wParam, LPARAM lParam) n
   TMessage record{message, wParam, lParam, 0};
   if (!slot.used || slot.freed) return 0;
   ++slot.depth;
-  try {
-    slot.method(record);
-  } catch (...) {
-    Application.HandleException();
-  }
+  Guarded([&] { slot.method(record); });
   if (--slot.depth == 0 && slot.freed) slot = Slot{};
   return record.Result;
 }

@@ -17,11 +17,7 @@ WindowHandle HandleOf(HWND window) { return static_cast<WindowHandle>(reinterpre
 
 // The enumeration's callback: hands the window on; nothing it raises reaches the window system.
 BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM visit) {
-  try {
-    (*reinterpret_cast<const std::function<void(WindowHandle)>*>(visit))(HandleOf(window));
-  } catch (...) {
-    Application.HandleException();
-  }
+  Guarded([&] { (*reinterpret_cast<const std::function<void(WindowHandle)>*>(visit))(HandleOf(window)); });
   return TRUE;
 }
 
