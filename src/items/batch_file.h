@@ -1,30 +1,48 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "items/code_page.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
 
-// Whether a byte is a lead byte of a double-byte character in the ANSI code page.
-using LeadBytePredicate = std::function<bool(unsigned char)>;
-
-struct BatchFile {
-  std::string contents;  // one "Drusk <class> <title>" line per written record, CR LF each
-  int leftOut = 0;       // records that cannot stand on one safe batch line
+// The code pages a batch file is written for, and the conversion from the one to the other.
+struct BatchEncoding {
+  CodePage ansi;     // the code page of the window texts
+  CodePage console;  // the OEM code page, in which cmd.exe reads a batch file by default: the lines are in it
+  // The text in the console's code page with every character at its exact place; empty when a character
+  // has none. Asked only when the two code pages differ.
+  std::function<std::optional<std::string>(std::string_view)> toConsole;
 };
 
-// One argument written so that cmd.exe and the C run-time give Drusk exactly the original text.
-// Empty when the text cannot stand on a batch line: NUL, CR, LF, 0x1A, or a lead byte at the end or
-// before a byte below 0x40, which is half a double-byte character.
-std::optional<std::string> BatchArgument(std::string_view text, const LeadBytePredicate& isLeadByte);
+// Why a window has no batch line.
+enum class BatchRefusal {
+  controlCharacter,      // a byte below a blank other than tab, or DEL
+  halfCharacter,         // a lead byte with no trail byte
+  notInConsoleCodePage,  // a character without an exact place in the console's code page
+  unsafeInSomeCodePage,  // no way of writing it runs Drusk alone under every console code page
+};
+inline constexpr std::size_t batchRefusalKinds = 4;
 
-BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const LeadBytePredicate& isLeadByte);
+struct BatchFile {
+  std::string contents;                          // one line per written window, CR LF each
+  std::array<int, batchRefusalKinds> leftOut{};  // the windows left out, by reason
+  int LeftOutTotal() const;
+};
 
-// The error box's message when records were left out of a batch file.
-std::string BatchLeftOutMessage(int leftOut);
+// The line that makes cmd.exe start Drusk once with the class name and the title, or why there is none.
+std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, std::string_view title,
+                                                  const BatchEncoding& encoding);
+
+BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const BatchEncoding& encoding);
+
+// The error box's message when windows were left out of a batch file: how many, and why.
+std::string BatchLeftOutMessage(const BatchFile& batch, const CodePage& console);
 
 }  // namespace zarvik

@@ -33,4 +33,22 @@ std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text);
 
 std::string Utf8ToAnsi(std::string_view text) { return FromWide(CP_ACP, Utf8ToWide(text)); }
 
+std::optional<std::string> AnsiToOemExactly(std::string_view text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int wideLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wideLength == 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wideLength);
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &usedDefault);
+  if (length == 0 || usedDefault) return std::nullopt;
+  std::string oem(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, oem.data(), length, nullptr,
+                      &usedDefault);
+  if (usedDefault || ToWide(CP_OEMCP, oem) != wide) return std::nullopt;
+  return oem;
+}
+
 }  // namespace zarvik

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,10 @@ std::wstring AnsiToWide(std::string_view text);
 
 // The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA.
 std::string Utf8ToAnsi(std::string_view text);
+
+// The ANSI text in the OEM code page with every character at its exact place: no best-fit character, no
+// default character, and converting back gives the same characters. Empty when a character has no place
+// there.
+std::optional<std::string> AnsiToOemExactly(std::string_view text);
 
 }  // namespace zarvik

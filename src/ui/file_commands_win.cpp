@@ -4,6 +4,7 @@
 #include "items/item_file.h"
 #include "items/win_class.h"
 #include "platform/errors.h"
+#include "platform/text_win.h"
 #include "ui/main_window_win.h"
 
 namespace zarvik {
@@ -21,7 +22,8 @@ bool ChoosePath(TOpenDialog& dialog, const char* filter, const char* defaultExt)
   return dialog.Execute();
 }
 
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
+// The lines are written for the console's default code page, the OEM one, in which cmd.exe reads them.
+BatchEncoding SystemBatchEncoding() { return {CodePage(GetACP()), CodePage(GetOEMCP()), AnsiToOemExactly}; }
 
 }  // namespace
 
@@ -36,13 +38,14 @@ void TPlovent1::OpenItemFileClick(TObject*) {
   ListWindows(1);
 }
 
-// The windows that cannot stand on a safe batch line are left out of the file, which is still written
-// with the others; the error box then says how many are missing.
+// The windows that cannot have a safe and exact batch line are left out of the file, which is still
+// written with the others; the error box then says how many are missing, and why.
 void TPlovent1::MakeBatchcommand1Click(TObject*) {
   if (!ChoosePath(*SaveDialog1, kBatchFileFilter, "bat")) return;
-  BatchFile batch = MakeBatchFile(SelectedRecords(), IsAnsiLeadByte);
+  const BatchEncoding encoding = SystemBatchEncoding();
+  const BatchFile batch = MakeBatchFile(SelectedRecords(), encoding);
   context_.files.SaveFile(SaveDialog1->FileName, batch.contents);
-  if (batch.leftOut > 0) throw Exception(BatchLeftOutMessage(batch.leftOut));
+  if (batch.LeftOutTotal() > 0) throw Exception(BatchLeftOutMessage(batch, encoding.console));
 }
 
 }  // namespace zarvik

@@ -480,8 +480,8 @@ TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreRe
   dialog.Ok();
   WaitUntilClosed(dialog);
   EXPECT_EQ(ErrorBoxText(zarvik),
-            "1 window was left out of the batch file: its class name or title holds a line break, NUL, Ctrl-Z or "
-            "half a double-byte character, which cannot stand on one batch line.");
+            "1 window was left out of the batch file for a control character in the class name or title (a line "
+            "break, NUL, Ctrl-Z, ESC, DEL or another), which cannot stand on a batch line.");
   WaitUntilIdle(zarvik);
 
   std::vector<std::vector<std::string>> expected;

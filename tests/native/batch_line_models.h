@@ -1,99 +1,92 @@
 #pragma once
-// Models of the two parsers that a batch line passes through before Drusk sees its arguments: cmd.exe
-// running a batch file, then the MSVC C run-time splitting the command line into argv. They follow the
-// documented behaviour and stay on the strict side where cmd.exe is lenient (a parenthesis outside quotes
-// counts as a split), so a line they accept is safe in the real parsers.
+// Models of what a batch line passes through before Drusk sees its arguments: cmd.exe reading the batch
+// file in the console's code page and running it, the command line reaching Drusk in its ANSI code page,
+// and the MSVC C run-time splitting it into argv. They follow the documented behaviour and stay on the
+// strict side where cmd.exe is lenient (a parenthesis outside quotes counts as a split, a lead byte takes
+// whatever byte follows it), so a line they accept is safe in the real parsers.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "items/batch_file.h"
+#include "items/code_page.h"
+#include "single_byte_pages.h"
 
 namespace zarvik::model {
 
 struct CmdBatchRun {
-  // The command lines that cmd.exe would start, in order; a metacharacter outside quotes (command
-  // separator, pipe, redirection, block) ends one and begins the next.
+  // The command lines that cmd.exe would start, in order, as bytes of the code page it read them in; a
+  // metacharacter outside quotes (command separator, pipe, redirection, block) ends one and begins the next.
   std::vector<std::string> commands;
+  int lines = 0;                 // lines that hold anything
   bool expandsVariable = false;  // a % that is not %%: the line depends on arguments or the environment
   bool continuesLine = false;    // a caret at the end of a line joins the next line
   bool readsZeroByte = false;
 };
 
-inline std::size_t CharacterLength(std::string_view text, std::size_t at,
-                                   const LeadBytePredicate& isLeadByte) {
-  return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
-// cmd.exe reads a line up to LF (Ctrl-Z reads as LF), removes every CR, expands percent signs (%% is one %),
-// then scans the line: a quote toggles the quoted region; outside it a caret makes the next character plain
-// and disappears, and & | < > ( ) act. A double-byte character is one character throughout.
-inline CmdBatchRun ParseBatchFile(std::string_view contents, const LeadBytePredicate& isLeadByte) {
+// cmd.exe cuts the file into characters of the code page it reads in (a lead byte takes the byte after it,
+// a line end included); a line ends at LF (Ctrl-Z reads as LF) and loses every CR; percent signs are
+// expanded (%% is one %); then a quote toggles the quoted region, and outside it a caret makes the next
+// character plain and disappears, and & | < > ( ) act. Only ASCII characters act.
+inline CmdBatchRun ParseBatchFile(std::string_view contents, const CodePage& readIn) {
   CmdBatchRun run;
-  std::vector<std::string> lines(1);
-  for (char c : contents) {
-    if (c == '\n' || c == '\x1A') lines.emplace_back();
-    else if (c != '\r') lines.back() += c;
+  std::vector<std::vector<std::string_view>> lines(1);
+  for (std::size_t at = 0; at < contents.size();) {
+    const std::string_view character = contents.substr(at, readIn.CharacterLength(contents, at));
+    at += character.size();
+    if (character == "\n" || character == "\x1A") lines.emplace_back();
+    else if (character != "\r") lines.back().push_back(character);
   }
-  for (const std::string& raw : lines) {
+  for (const std::vector<std::string_view>& raw : lines) {
     if (raw.empty()) continue;
-    std::string line;
-    for (std::size_t at = 0; at < raw.size();) {
-      const std::size_t length = CharacterLength(raw, at, isLeadByte);
-      if (raw[at] == '\0') run.readsZeroByte = true;
-      if (length == 1 && raw[at] == '%') {
-        if (at + 1 < raw.size() && raw[at + 1] == '%') {
-          line += '%';
-          at += 2;
-        } else {
-          run.expandsVariable = true;
-          at += 1;
-        }
-        continue;
+    ++run.lines;
+    std::vector<std::string_view> line;
+    for (std::size_t at = 0; at < raw.size(); ++at) {
+      if (raw[at].find('\0') != std::string_view::npos) run.readsZeroByte = true;
+      if (raw[at] != "%") {
+        line.push_back(raw[at]);
+      } else if (at + 1 < raw.size() && raw[at + 1] == "%") {
+        line.push_back(raw[at]);
+        ++at;
+      } else {
+        run.expandsVariable = true;
       }
-      line.append(raw, at, length);
-      at += length;
     }
     std::string command;
     bool quoted = false;
-    for (std::size_t at = 0; at < line.size();) {
-      const std::size_t length = CharacterLength(line, at, isLeadByte);
-      const char c = line[at];
-      if (length == 2) {
-        command.append(line, at, 2);
-      } else if (c == '"') {
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      const std::string_view c = line[at];
+      if (c == "\"") {
         quoted = !quoted;
         command += c;
-      } else if (quoted) {
+      } else if (quoted || c.size() > 1) {
         command += c;
-      } else if (c == '^') {
+      } else if (c == "^") {
         if (at + 1 == line.size()) {
           run.continuesLine = true;
           break;
         }
-        const std::size_t next = CharacterLength(line, at + 1, isLeadByte);
-        command.append(line, at + 1, next);
-        at += 1 + next;
-        continue;
-      } else if (c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')') {
+        command += line[++at];
+      } else if (c == "&" || c == "|" || c == "<" || c == ">" || c == "(" || c == ")") {
         run.commands.push_back(std::move(command));
         command.clear();
       } else {
         command += c;
       }
-      at += length;
     }
     run.commands.push_back(std::move(command));
   }
   return run;
 }
 
-// argv as the MSVC C run-time (2008 and later, also the Universal CRT) splits a command line. The program
-// name ends at the first space or tab outside quotes and knows no backslash rule. In an argument, 2n
-// backslashes and a quote give n backslashes and a quote that toggles the quoted region, 2n + 1 give n
-// backslashes and a plain quote, backslashes before anything else stay; inside the region "" gives one
-// plain quote and the region goes on. A lead byte takes its trail byte with it.
-inline std::vector<std::string> SplitArguments(std::string_view line, const LeadBytePredicate& isLeadByte) {
+// argv as the MSVC C run-time (2008 and later, also the Universal CRT) splits a command line in its ANSI
+// code page. The program name ends at the first space or tab outside quotes and knows no backslash rule.
+// In an argument, 2n backslashes and a quote give n backslashes and a quote that toggles the quoted region,
+// 2n + 1 give n backslashes and a plain quote, backslashes before anything else stay; inside the region ""
+// gives one plain quote and the region goes on. A lead byte takes the byte after it with it.
+inline std::vector<std::string> SplitArguments(std::string_view line, const CodePage& runTime) {
   std::vector<std::string> argv;
   std::size_t at = 0;
   const auto blank = [&](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
@@ -106,7 +99,7 @@ inline std::vector<std::string> SplitArguments(std::string_view line, const Lead
       ++at;
       continue;
     }
-    const std::size_t length = CharacterLength(line, at, isLeadByte);
+    const std::size_t length = runTime.CharacterLength(line, at);
     program.append(line, at, length);
     at += length;
   }
@@ -135,7 +128,7 @@ inline std::vector<std::string> SplitArguments(std::string_view line, const Lead
       argument.append(backslashes, '\\');
       if (at >= line.size() || (!quoted && blank(at))) break;
       if (plain) {
-        const std::size_t length = CharacterLength(line, at, isLeadByte);
+        const std::size_t length = runTime.CharacterLength(line, at);
         argument.append(line, at, length);
         at += length;
       } else {
@@ -147,18 +140,68 @@ inline std::vector<std::string> SplitArguments(std::string_view line, const Lead
   return argv;
 }
 
-// Whether running the batch file starts Drusk exactly once, with exactly these two arguments.
-inline bool RunsDruskWith(std::string_view contents, std::string_view className, std::string_view title,
-                          const LeadBytePredicate& isLeadByte) {
-  const CmdBatchRun run = ParseBatchFile(contents, isLeadByte);
-  if (run.expandsVariable || run.continuesLine || run.readsZeroByte || run.commands.size() != 1) return false;
-  const std::vector<std::string> argv = SplitArguments(run.commands[0], isLeadByte);
-  return argv == std::vector<std::string>{"Drusk", std::string(className), std::string(title)};
+inline const SingleBytePage* FindSingleBytePage(unsigned id) {
+  for (const SingleBytePage& page : singleBytePages)
+    if (page.id == id) return &page;
+  return nullptr;
 }
 
-// The lead bytes of code page 932.
-inline bool IsShiftJisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+// The text moved from one code page to another by way of Unicode, every character to its exact place;
+// empty when one has none. Between single-byte pages that the tables know, or within one code page.
+inline std::optional<std::string> Convert(std::string_view text, unsigned from, unsigned to) {
+  if (from == to) return std::string(text);
+  const SingleBytePage* source = FindSingleBytePage(from);
+  const SingleBytePage* target = FindSingleBytePage(to);
+  if (!source || !target) return std::nullopt;
+  std::string converted;
+  for (unsigned char byte : text) {
+    if (byte < 0x80) {
+      converted += static_cast<char>(byte);
+      continue;
+    }
+    const char16_t character = source->upperHalf[byte - 0x80];
+    const auto place = std::find(target->upperHalf.begin(), target->upperHalf.end(), character);
+    if (place == target->upperHalf.end()) return std::nullopt;
+    converted += static_cast<char>(0x80 + (place - target->upperHalf.begin()));
+  }
+  return converted;
+}
+
+// The system a batch file is written on: its two code pages, and the exact conversion between them.
+inline BatchEncoding SystemEncoding(unsigned ansi, unsigned oem) {
+  return {CodePage(ansi), CodePage(oem), [ansi, oem](std::string_view text) { return Convert(text, ansi, oem); }};
+}
+
+// Every code page cmd.exe may read the file in on that system.
+inline std::vector<CodePage> ReadingCodePages(const BatchEncoding& encoding) {
+  std::vector<CodePage> pages = {encoding.ansi, encoding.console};
+  for (unsigned id : consoleCodePages) pages.emplace_back(id);
+  return pages;
+}
+
+// Whether cmd.exe, reading the file in the code page, starts Drusk once for each line and nothing else.
+inline bool RunsDruskAlone(std::string_view contents, const CodePage& readIn) {
+  const CmdBatchRun run = ParseBatchFile(contents, readIn);
+  if (run.expandsVariable || run.continuesLine || run.readsZeroByte) return false;
+  if (run.commands.size() != static_cast<std::size_t>(run.lines)) return false;
+  return std::all_of(run.commands.begin(), run.commands.end(),
+                     [](const std::string& command) { return command.rfind("Drusk ", 0) == 0; });
+}
+
+// The arguments of each call of Drusk when cmd.exe reads the file in the console's code page and the
+// command lines reach Drusk in the ANSI code page; empty when the run is not one call per line.
+inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::string_view contents,
+                                                                      const BatchEncoding& encoding) {
+  if (!RunsDruskAlone(contents, encoding.console)) return std::nullopt;
+  std::vector<std::vector<std::string>> calls;
+  for (const std::string& command : ParseBatchFile(contents, encoding.console).commands) {
+    const std::optional<std::string> inAnsi = Convert(command, encoding.console.Id(), encoding.ansi.Id());
+    if (!inAnsi) return std::nullopt;
+    std::vector<std::string> argv = SplitArguments(*inAnsi, encoding.ansi);
+    argv.erase(argv.begin());
+    calls.push_back(std::move(argv));
+  }
+  return calls;
 }
 
 }  // namespace zarvik::model
