@@ -321,8 +321,8 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
       return "a character that the console's code page " + std::to_string(console.Id()) +
              " has no place for, so that Drusk would receive another text";
     case BatchRefusal::unsafeInSomeCodePage:
-      return "a non-ASCII character right before a percent sign or a character that the command interpreter "
-             "acts on, which a console of another code page may read as one";
+      return "a percent sign right after a non-ASCII character, which a console of another code page may read "
+             "together with it, so that a lone percent sign would expand a variable";
   }
   return {};
 }

@@ -26,7 +26,9 @@ enum class BatchRefusal {
   controlCharacter,      // a byte below a blank other than tab, or DEL
   halfCharacter,         // a lead byte with no trail byte
   notInConsoleCodePage,  // a character without an exact place in the console's code page
-  unsafeInSomeCodePage,  // no way of writing it runs Drusk alone under every console code page
+  // No way of writing it runs Drusk alone under every console code page: a percent sign, which must be
+  // doubled, right after a non-ASCII character that some double-byte code page reads with the next byte.
+  unsafeInSomeCodePage,
 };
 inline constexpr std::size_t batchRefusalKinds = 4;
 

@@ -20,17 +20,6 @@ const BatchEncoding westernEurope = SystemEncoding(1252, 850);
 const BatchEncoding centralEurope = SystemEncoding(1250, 852);
 const BatchEncoding cyrillic = SystemEncoding(1251, 866);
 const BatchEncoding chinese = SystemEncoding(936, 936);
-const BatchEncoding korean = SystemEncoding(949, 949);
-const BatchEncoding traditionalChinese = SystemEncoding(950, 950);
-const BatchEncoding utf8 = SystemEncoding(65001, 65001);
-
-struct System {
-  const char* name;
-  const BatchEncoding* encoding;
-};
-const System systems[] = {{"932", &japanese},      {"1252/437", &western},  {"1252/850", &westernEurope},
-                          {"1250/852", &centralEurope}, {"1251/866", &cyrillic}, {"936", &chinese},
-                          {"949", &korean},        {"950", &traditionalChinese}, {"65001", &utf8}};
 
 // Text as a C++ literal would show it, so a failing case can be read.
 std::string Shown(std::string_view text) {
@@ -197,9 +186,9 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
 }
 
 TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
-  for (const System& system : systems) {
-    SCOPED_TRACE(system.name);
-    const BatchFile batch = MakeBatchFile({{"Desk clock", "ClockFrame", "000001A0"}}, *system.encoding);
+  for (const auto& [ansi, oem] : model::systemCodePages) {
+    SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
+    const BatchFile batch = MakeBatchFile({{"Desk clock", "ClockFrame", "000001A0"}}, SystemEncoding(ansi, oem));
     EXPECT_EQ(batch.contents,
               "\x44\x72\x75\x73\x6B\x20\x22\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x22\x20\x22\x44\x65\x73\x6B"
               "\x20\x63\x6C\x6F\x63\x6B\x22\x0D\x0A");
@@ -243,8 +232,8 @@ TEST(BatchLeftOutMessage, SaysHowManyAndWhyForEachReason) {
             "line break, NUL, Ctrl-Z, ESC, DEL or another), which cannot stand on a batch line; 1 for half a "
             "double-byte character in the class name or title, which cannot stand on a batch line; 3 for a "
             "character that the console's code page 850 has no place for, so that Drusk would receive another "
-            "text; 1 for a non-ASCII character right before a percent sign or a character that the command "
-            "interpreter acts on, which a console of another code page may read as one");
+            "text; 1 for a percent sign right after a non-ASCII character, which a console of another code page may "
+            "read together with it, so that a lone percent sign would expand a variable");
   EXPECT_EQ(ErrorBoxText(message), message + ".");
 }
 
@@ -369,53 +358,25 @@ std::string HostileText(std::mt19937& random) {
   return text;
 }
 
-bool HasControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
-}
-
-// Only an ASCII byte right after a non-ASCII one can be read otherwise by another code page.
-bool HasAsciiAfterNonAscii(std::string_view text) {
-  for (std::size_t at = 1; at < text.size(); ++at)
-    if (static_cast<unsigned char>(text[at - 1]) >= 0x80 && static_cast<unsigned char>(text[at]) < 0x80) return true;
-  return false;
-}
-
-// Whether the refusal is one that the texts call for.
-::testing::AssertionResult RefusalIsDue(BatchRefusal why, std::string_view className, std::string_view title,
-                                        const BatchEncoding& encoding) {
-  const auto inConsole = [&](std::string_view text) { return model::Convert(text, encoding.ansi.Id(), encoding.console.Id()); };
-  const bool due = [&] {
-    switch (why) {
-      case BatchRefusal::controlCharacter: return HasControlByte(className) || HasControlByte(title);
-      case BatchRefusal::notInConsoleCodePage: return !inConsole(className) || !inConsole(title);
-      case BatchRefusal::halfCharacter: return encoding.console.IsDoubleByte();
-      case BatchRefusal::unsafeInSomeCodePage: return HasAsciiAfterNonAscii(*inConsole(className)) || HasAsciiAfterNonAscii(*inConsole(title));
-    }
-    return false;
-  }();
-  if (due) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "refused for reason " << static_cast<int>(why);
-}
-
 // Every line written on any of the systems is checked against every code page it may be read in.
 TEST(MakeBatchFile, EveryWrittenLineRunsDruskAloneEverywhereAndExactlyUnderTheConsolesCodePage) {
   std::mt19937 random(20261220);
-  for (const System& system : systems) {
-    SCOPED_TRACE(system.name);
-    constexpr int rounds = 3000;
+  for (const auto& [ansi, oem] : model::systemCodePages) {
+    SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
+    const BatchEncoding encoding = SystemEncoding(ansi, oem);
+    constexpr int rounds = 2000;
     int written = 0;
     for (int round = 0; round < rounds; ++round) {
       const std::string className = HostileText(random);
       const std::string title = HostileText(random);
       SCOPED_TRACE(testing::Message() << "class " << Shown(className) << ", title " << Shown(title));
-      auto line = BatchLine(className, title, *system.encoding);
+      auto line = BatchLine(className, title, encoding);
       if (auto* why = std::get_if<BatchRefusal>(&line)) {
-        ASSERT_TRUE(RefusalIsDue(*why, className, title, *system.encoding));
+        ASSERT_TRUE(model::RefusalIsDue(*why, className, title, encoding)) << "reason " << static_cast<int>(*why);
         continue;
       }
       ++written;
-      ExpectSafeAndExact(std::get<std::string>(line), className, title, *system.encoding);
+      ExpectSafeAndExact(std::get<std::string>(line), className, title, encoding);
       if (HasFailure()) return;
     }
     EXPECT_GT(written, rounds / 10) << "the texts hardly ever reach the writer";

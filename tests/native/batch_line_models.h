@@ -167,6 +167,12 @@ inline std::optional<std::string> Convert(std::string_view text, unsigned from, 
   return converted;
 }
 
+// The ANSI and OEM code pages of the systems a batch file may be written on: Japanese, Western (two),
+// Central European, Cyrillic, Chinese (two), Korean, UTF-8, and some with the same single-byte page twice.
+inline constexpr unsigned systemCodePages[][2] = {{932, 932},   {1252, 437}, {1252, 850},    {1250, 852},
+                                                  {1251, 866},   {936, 936},  {949, 949},     {950, 950},
+                                                  {65001, 65001}, {1252, 1252}, {1251, 1251}, {437, 437}};
+
 // The system a batch file is written on: its two code pages, and the exact conversion between them.
 inline BatchEncoding SystemEncoding(unsigned ansi, unsigned oem) {
   return {CodePage(ansi), CodePage(oem), [ansi, oem](std::string_view text) { return Convert(text, ansi, oem); }};
@@ -202,6 +208,32 @@ inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::stri
     calls.push_back(std::move(argv));
   }
   return calls;
+}
+
+// Whether the texts call for the reason they were left out for: a control byte, a lead byte without its
+// trail byte (possible only in a double-byte code page), a character without its place in the console's
+// code page, or a percent sign (which must be doubled) right after a non-ASCII byte, which another code
+// page may read with the first of the two.
+inline bool RefusalIsDue(BatchRefusal why, std::string_view className, std::string_view title,
+                         const BatchEncoding& encoding) {
+  const auto holds = [&](auto&& test) { return test(className) || test(title); };
+  const auto inConsole = [&](std::string_view text) { return Convert(text, encoding.ansi.Id(), encoding.console.Id()); };
+  switch (why) {
+    case BatchRefusal::controlCharacter:
+      return holds([](std::string_view text) {
+        return std::any_of(text.begin(), text.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+      });
+    case BatchRefusal::halfCharacter: return encoding.console.IsDoubleByte();
+    case BatchRefusal::notInConsoleCodePage: return holds([&](std::string_view text) { return !inConsole(text); });
+    case BatchRefusal::unsafeInSomeCodePage:
+      return holds([&](std::string_view text) {
+        const std::string converted = inConsole(text).value_or(std::string());
+        for (std::size_t at = 1; at < converted.size(); ++at)
+          if (static_cast<unsigned char>(converted[at - 1]) >= 0x80 && converted[at] == '%') return true;
+        return false;
+      });
+  }
+  return false;
 }
 
 }  // namespace zarvik::model
