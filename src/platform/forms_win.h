@@ -17,6 +17,8 @@
 //                    task-bar button, CreateForm, the main form, Run with the keyboard rules of the forms,
 //                    Minimize, and the error box to which every window procedure hands its exceptions.
 //   TScreen          `Screen`: the size of the screen.
+// Each class is defined in a file of its own: component_win.cpp, object_instance_win.cpp, font_win.cpp,
+// win_control_win.cpp, custom_form_win.cpp, application_win.cpp (TApplication and TScreen).
 // Controls are in controls_win.h, menus in menus_win.h, file dialogs in dialogs_win.h.
 #include <windows.h>
 

@@ -1,0 +1,186 @@
+#include "platform/forms_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms_internal_win.h"
+#include "platform/menus_win.h"
+#include "platform/text_win.h"
+
+namespace zarvik {
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+  DestroyComponents();
+  DestroyHandle();
+  if (Application.mainForm_ == this) Application.mainForm_ = nullptr;
+}
+
+TWinControl::CreateParams TCustomForm::GetCreateParams() {
+  CreateParams params;
+  params.windowClass = WindowClassName;
+  params.ownClass = true;
+  params.style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                 (BorderStyle == bsDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW);
+  params.exStyle = WS_EX_CONTROLPARENT | (BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME : 0);
+  params.menu = menu_ ? menu_->Handle() : nullptr;
+  return params;
+}
+
+// Owned by the application window: no task-bar button of its own, hidden with it when it is minimized.
+HWND TCustomForm::ParentHandle() { return Application.Handle(); }
+
+HWND TCustomForm::ToolTip() {
+  if (!toolTip_) {
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               ProgramInstance(), nullptr);
+    // The form's font shows the Japanese hints whatever the system's tool-tip font is.
+    SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+  }
+  return toolTip_;
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu_) menu_->form_ = nullptr;
+  menu_ = menu;
+  if (menu_) menu_->form_ = this;
+  if (HandleAllocated()) {
+    ::SetMenu(Handle(), menu_ ? menu_->Handle() : nullptr);
+    DrawMenuBar(Handle());
+  }
+}
+
+void TCustomForm::SetClientSize(int width, int height) {
+  CreateParams params = GetCreateParams();
+  RECT bounds{0, 0, width, height};
+  AdjustWindowRectEx(&bounds, params.style, menu_ != nullptr, params.exStyle);
+  SetBounds(Left(), Top(), bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+void TCustomForm::Show(int showCommand) {
+  HWND window = Handle();
+  if (Position == poScreenCenter && !IsWindowVisible(window)) {
+    SetBounds((Screen.Width() - Width()) / 2, (Screen.Height() - Height()) / 2, Width(), Height());
+  }
+  TWinControl::visible_ = true;
+  ShowWindow(window, showCommand);
+  if (showCommand != SW_SHOWNOACTIVATE && showCommand != SW_SHOWNA) SetForegroundWindow(window);
+}
+
+void TCustomForm::Hide() {
+  TWinControl::visible_ = false;
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+}
+
+void TCustomForm::Close() {
+  if (modal_) {
+    ModalResult = mrCancel;
+  } else if (Application.MainForm() == this) {
+    Application.Terminate();
+  } else {
+    Hide();
+  }
+}
+
+int TCustomForm::ShowModal() {
+  HWND window = Handle();
+  DisabledThreadWindows others(window);
+  modal_ = true;
+  ModalResult = mrNone;
+  Show();
+  while (ModalResult == mrNone) {
+    MSG message;
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      if (ModalResult == mrNone) ModalResult = mrCancel;
+      break;
+    }
+    Application.HandleMessage(message);
+  }
+  // The activation goes back before the form hides: hiding the active window first makes the system
+  // activate its owner, the application window, on the way, and under Wine the window system's late
+  // notice of that detour cancels a menu the user opens right afterwards.
+  others.Enable();
+  Hide();
+  modal_ = false;
+  return ModalResult;
+}
+
+void TCustomForm::AfterConstruction() {
+  Loaded();
+  for (int index = 0; index < ComponentCount(); ++index) Components(index)->Loaded();
+  if (OnCreate) Guarded([this] { OnCreate(this); });
+}
+
+void TCustomForm::BroadcastDialogKey(int key) {
+  if (TWinControl* focused = FromHandle(GetFocus()); focused && focused->ParentForm() == this) {
+    if (focused->DialogKey(key)) return;
+  }
+  std::vector<TWinControl*> pending{this};
+  while (!pending.empty()) {
+    TWinControl* control = pending.back();
+    pending.pop_back();
+    if (control != this && control->DialogKey(key)) return;
+    pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
+  }
+}
+
+bool TCustomForm::Command(TMessage& Message) {
+  WORD id = LOWORD(Message.WParam);
+  WORD code = HIWORD(Message.WParam);
+  if (code == 0 && menu_) {
+    if (TMenuItem* item = menu_->FindItem(id)) {
+      item->Click();
+      return true;
+    }
+  }
+  // The dialog keys as the keyboard handling of the message loop reports them.
+  if (code == 0 && id == IDCANCEL) {
+    BroadcastDialogKey(VK_ESCAPE);
+    return true;
+  }
+  if (code == 0 && id == IDOK) {
+    BroadcastDialogKey(VK_RETURN);
+    return true;
+  }
+  return false;
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_COMMAND:
+      // A control's notification is reflected to it by TWinControl::WndProc.
+      if (!Message.LParam && Command(Message)) return;
+      break;
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application.MainForm() == this) {
+        Application.Minimize();
+        return;
+      }
+      break;
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_ACTIVATE:
+      if (LOWORD(Message.WParam) == WA_INACTIVE) {
+        HWND focused = GetFocus();
+        if (focused && IsChild(handle_, focused)) savedFocus_ = focused;
+      } else if (!HIWORD(Message.WParam)) {
+        HWND target = savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)
+                          ? savedFocus_
+                          : GetNextDlgTabItem(handle_, nullptr, FALSE);
+        SetFocus(target ? target : handle_);
+      }
+      return;
+  }
+  TWinControl::WndProc(Message);
+}
+
+}  // namespace zarvik

@@ -1,0 +1,332 @@
+#include "platform/forms_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/errors.h"
+#include "platform/forms_internal_win.h"
+#include "platform/menus_win.h"
+#include "platform/text_win.h"
+
+namespace zarvik {
+
+namespace {
+
+constexpr int kFirstControlId = 1000;
+
+int nextControlId = kFirstControlId;
+
+void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
+  static std::set<std::wstring> registered;
+  if (registered.count(name)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ProgramInstance();
+  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(1));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&windowClass)) throw Exception("Cannot register a window class");
+  registered.insert(name);
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), ControlId(nextControlId++) {}
+
+TWinControl::~TWinControl() {
+  DestroyHandle();
+  for (TWinControl* child : children_) child->parent_ = nullptr;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  auto found = Application.controlsByWindow_.find(window);
+  return found == Application.controlsByWindow_.end() ? nullptr : found->second;
+}
+
+HWND TWinControl::Handle() {
+  if (!handle_) CreateHandle();
+  return handle_;
+}
+
+HWND TWinControl::ParentHandle() {
+  if (parent_) return parent_->Handle();
+  return nullptr;
+}
+
+TWinControl::CreateParams TWinControl::GetCreateParams() { return {L"TWinControl", true}; }
+
+void TWinControl::CreateHandle() {
+  CreateParams params = GetCreateParams();
+  HWND parentWindow = ParentHandle();
+  // A parent created just now has created its children, this control among them.
+  if (handle_) return;
+  bool child = (params.style & WS_CHILD) != 0;
+  if (child && !parentWindow) throw Exception("Control has no parent window");
+  ownClass_ = params.ownClass;
+  const std::wstring& className = params.windowClass;
+  if (ownClass_) RegisterOwnClass(className, OwnClassProc);
+  DWORD style = params.style | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
+  HMENU menuOrId = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId)) : params.menu;
+  HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, left_, top_,
+                                width_, height_, parentWindow, menuOrId, ProgramInstance(), this);
+  if (!window) throw Exception("Cannot create a window");
+  if (!ownClass_) {
+    handle_ = window;
+    Application.controlsByWindow_[window] = this;
+  }
+  ApplyFont();
+  HandleCreated();
+  for (TWinControl* control : children_) {
+    if (!control->handle_) control->CreateHandle();
+  }
+  UpdateTabOrder();
+  Realign();
+  RegisterHint();
+}
+
+void TWinControl::DestroyHandle() {
+  for (TWinControl* child : children_) child->DestroyHandle();
+  if (!handle_) return;
+  HWND window = handle_;
+  if (!ownClass_) {
+    Application.controlsByWindow_.erase(window);
+    handle_ = nullptr;
+  }
+  DestroyWindow(window);
+  handle_ = nullptr;
+}
+
+LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  TWinControl* control = nullptr;
+  if (message == WM_NCCREATE) {
+    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    control->handle_ = window;
+    Application.controlsByWindow_[window] = control;
+  } else {
+    control = FromHandle(window);
+  }
+  if (!control) return DefWindowProcW(window, message, wParam, lParam);
+  TMessage record{message, wParam, lParam, 0};
+  Guarded([&] { control->WndProc(record); });
+  if (message == WM_NCDESTROY) {
+    Application.controlsByWindow_.erase(window);
+    control->handle_ = nullptr;
+  }
+  return record.Result;
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+  Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TWinControl::Notified(TMessage&) { return false; }
+
+bool TWinControl::DialogKey(int) { return false; }
+
+bool TWinControl::Reflect(TMessage& Message) {
+  TWinControl* control = nullptr;
+  switch (Message.Msg) {
+    case WM_COMMAND:
+      control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
+      break;
+    case WM_NOTIFY:
+      control = FromHandle(reinterpret_cast<NMHDR*>(Message.LParam)->hwndFrom);
+      break;
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      if (item->CtlType != ODT_MENU) control = FromHandle(item->hwndItem);
+      break;
+    }
+    default:
+      return false;
+  }
+  if (!control || control == this || !control->Notified(Message)) return false;
+  if (Message.Msg == WM_DRAWITEM) Message.Result = TRUE;
+  return true;
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  if (Reflect(Message)) return;
+  switch (Message.Msg) {
+    case WM_CONTEXTMENU: {
+      TWinControl* control = FromHandle(reinterpret_cast<HWND>(Message.WParam));
+      if (control && control->PopupMenu) {
+        control->ShowPopupMenu(Message.LParam);
+        return;
+      }
+      break;
+    }
+    case WM_SIZE:
+      Realign();
+      break;
+  }
+  DefaultHandler(Message);
+}
+
+void TWinControl::ShowPopupMenu(LPARAM lParam) {
+  POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (lParam == -1) {  // from the keyboard: at the control's top left corner
+    point = {0, 0};
+    ClientToScreen(handle_, &point);
+  }
+  PopupMenu->Popup(point.x, point.y);
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (!parent_) {
+    DestroyHandle();
+    return;
+  }
+  if (tabOrder_ < 0) tabOrder_ = static_cast<int>(parent_->children_.size());
+  parent_->children_.push_back(this);
+  if (parent_->handle_) {
+    if (handle_) {
+      ::SetParent(handle_, parent_->handle_);
+    } else {
+      CreateHandle();
+    }
+    parent_->UpdateTabOrder();
+    parent_->Realign();
+  }
+}
+
+TCustomForm* TWinControl::ParentForm() {
+  for (TWinControl* control = this; control; control = control->parent_) {
+    if (auto* form = dynamic_cast<TCustomForm*>(control)) return form;
+  }
+  return nullptr;
+}
+
+RECT TWinControl::BoundsRect() const {
+  if (!handle_) return {left_, top_, left_ + width_, top_ + height_};
+  RECT bounds;
+  GetWindowRect(handle_, &bounds);
+  if (HWND parent = GetParent(handle_); parent && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD)) {
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&bounds), 2);
+  }
+  return bounds;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (handle_) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetAlign(TAlign align) {
+  align_ = align;
+  if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetTabOrder(int tabOrder) {
+  tabOrder_ = tabOrder;
+  if (parent_) parent_->UpdateTabOrder();
+}
+
+void TWinControl::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  if (handle_) SetWindowTextW(handle_, Utf8ToWide(caption_).c_str());
+}
+
+void TWinControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (handle_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (handle_) EnableWindow(handle_, enabled);
+}
+
+RECT TWinControl::AlignRect() {
+  RECT client{};
+  if (handle_) GetClientRect(handle_, &client);
+  return client;
+}
+
+void TWinControl::Realign() {
+  if (!handle_) return;
+  RECT area = AlignRect();
+  auto place = [](TWinControl* control, int left, int top, int width, int height) {
+    control->left_ = left;
+    control->top_ = top;
+    control->width_ = width;
+    control->height_ = height;
+    if (control->handle_) {
+      SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  };
+  for (TWinControl* control : children_) {
+    if (control->align_ != alLeft) continue;
+    place(control, area.left, area.top, control->width_, std::max(0L, area.bottom - area.top));
+    area.left += control->width_;
+  }
+  for (TWinControl* control : children_) {
+    if (control->align_ != alClient) continue;
+    place(control, area.left, area.top, std::max(0L, area.right - area.left), std::max(0L, area.bottom - area.top));
+  }
+}
+
+void TWinControl::UpdateTabOrder() {
+  if (!handle_) return;
+  std::vector<TWinControl*> ordered = children_;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+  // Keyboard navigation follows the order of the child windows.
+  HWND previous = HWND_TOP;
+  for (TWinControl* control : ordered) {
+    if (!control->handle_) continue;
+    SetWindowPos(control->handle_, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control->handle_;
+  }
+}
+
+void TWinControl::ApplyFont() {
+  TCustomForm* form = ParentForm();
+  if (handle_ && form) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form->Font.Handle()), FALSE);
+}
+
+void TWinControl::UpdateStyle() {
+  if (!handle_) return;
+  CreateParams params = GetCreateParams();
+  LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+  constexpr LONG_PTR kKept = WS_VISIBLE | WS_DISABLED;
+  SetWindowLongPtrW(handle_, GWL_STYLE, (style & kKept) | (params.style & ~kKept));
+  SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::RegisterHint() {
+  TCustomForm* form = ParentForm();
+  if (!ShowHint || Hint.empty() || !handle_ || !form || form == this) return;
+  std::wstring text = Utf8ToWide(Hint);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = form->Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(handle_);
+  tool.lpszText = text.data();
+  SendMessageW(form->ToolTip(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace zarvik
