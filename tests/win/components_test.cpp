@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/new_ctrls_win.h"
+#include "menu_entries.h"
 #include "components/sys_ctrls_win.h"
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
@@ -72,32 +73,9 @@ class Spy : public TComponent {
   TWindowHook hook_;
 };
 
-struct Entry {
-  UINT id;
-  UINT type;
-  UINT state;
-  std::string text;
-  HMENU subMenu;
-};
-
-std::vector<Entry> EntriesOf(HMENU menu) {
-  std::vector<Entry> entries;
-  for (int index = 0; index < GetMenuItemCount(menu); ++index) {
-    wchar_t text[128] = {};
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING;
-    info.dwTypeData = text;
-    info.cch = 128;
-    EXPECT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(index), TRUE, &info));
-    entries.push_back({info.wID, info.fType, info.fState, WideToUtf8(text), info.hSubMenu});
-  }
-  return entries;
-}
-
 std::vector<UINT> IdsOf(HWND window) {
   std::vector<UINT> ids;
-  for (const Entry& entry : EntriesOf(GetSystemMenu(window, FALSE))) ids.push_back(entry.id);
+  for (const HeldEntry& entry : HeldEntries(GetSystemMenu(window, FALSE))) ids.push_back(entry.id);
   return ids;
 }
 
@@ -175,7 +153,7 @@ TEST_F(Components, EntriesAreAppendedAfterCloseInBothSystemMenus) {
   EXPECT_EQ(IdsOf(form->Handle()), Joined(formDefault, appended));
   EXPECT_EQ(IdsOf(Application.Handle()), Joined(kApplicationDefault, appended));
   for (HWND window : {form->Handle(), Application.Handle()}) {
-    std::vector<Entry> entries = EntriesOf(GetSystemMenu(window, FALSE));
+    std::vector<HeldEntry> entries = HeldEntries(GetSystemMenu(window, FALSE));
     ASSERT_GE(entries.size(), 2u);
     EXPECT_TRUE(entries[entries.size() - 2].type & MFT_SEPARATOR);
     EXPECT_EQ(entries.back().text, "&About");
@@ -236,7 +214,7 @@ TEST_F(Components, NoIdentifierIsListedTwice) {
       }
     }
     EXPECT_EQ(ids.back(), about->Command());
-    EXPECT_EQ(EntriesOf(GetSystemMenu(window, FALSE)).back().text, "&About");
+    EXPECT_EQ(HeldEntries(GetSystemMenu(window, FALSE)).back().text, "&About");
   }
 }
 
@@ -284,12 +262,12 @@ TEST_F(Components, EntriesShowTheItemsSettings) {
     parent->Add(child);
   });
   for (HWND window : {form->Handle(), Application.Handle()}) {
-    std::vector<Entry> entries = EntriesOf(GetSystemMenu(window, FALSE));
+    std::vector<HeldEntry> entries = HeldEntries(GetSystemMenu(window, FALSE));
     ASSERT_EQ(entries.size(), IdsOf(window).size());
-    std::vector<Entry> appended(entries.end() - static_cast<long>(cases.size() + 1), entries.end());
+    std::vector<HeldEntry> appended(entries.end() - static_cast<long>(cases.size() + 1), entries.end());
     for (std::size_t index = 0; index < cases.size(); ++index) {
       SCOPED_TRACE(cases[index].caption);
-      const Entry& entry = appended[index];
+      const HeldEntry& entry = appended[index];
       EXPECT_EQ(entry.id, items[index]->Command()) << "a separator carries its identifier too";
       EXPECT_EQ(entry.type & (MFT_SEPARATOR | MFT_RADIOCHECK | MFT_MENUBREAK | MFT_MENUBARBREAK), cases[index].type);
       EXPECT_EQ(entry.state & (MFS_CHECKED | MFS_GRAYED | MFS_DEFAULT), cases[index].state);
@@ -298,7 +276,7 @@ TEST_F(Components, EntriesShowTheItemsSettings) {
       }
       EXPECT_EQ(entry.subMenu, nullptr);
     }
-    const Entry& sub = appended.back();
+    const HeldEntry& sub = appended.back();
     EXPECT_EQ(sub.id, parent->Command());
     EXPECT_EQ(sub.subMenu, parent->Handle());
     ASSERT_EQ(GetMenuItemCount(sub.subMenu), 1);

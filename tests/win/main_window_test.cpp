@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/win_class.h"
+#include "menu_entries.h"
 #include "platform/top_level_windows_win.h"
 #include "zarvik_version.h"
 #include "winlist/window_record.h"
@@ -179,39 +180,35 @@ TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMe
   for (HWND window : windows) DestroyWindow(window);
 }
 
-struct MenuEntry {
+// A menu's entries as the user sees them: the caption ("-" for a separator) and whether it can be chosen.
+struct ShownEntry {
   std::string text;
   bool enabled;
+
+  friend bool operator==(const ShownEntry&, const ShownEntry&) = default;
 };
 
-std::vector<MenuEntry> EntriesOf(HMENU menu) {
-  std::vector<MenuEntry> entries;
-  for (int index = 0; index < GetMenuItemCount(menu); ++index) {
-    char text[128] = {};
-    GetMenuStringA(menu, static_cast<UINT>(index), text, 128, MF_BYPOSITION);
-    UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
-    entries.push_back({(state & MF_SEPARATOR) ? "-" : text, !(state & (MF_GRAYED | MF_DISABLED))});
-  }
+void PrintTo(const ShownEntry& entry, std::ostream* out) { *out << entry.text << (entry.enabled ? "" : " (disabled)"); }
+
+std::vector<ShownEntry> EntriesOf(HMENU menu) {
+  std::vector<ShownEntry> entries;
+  for (const HeldEntry& entry : HeldEntries(menu)) entries.push_back({entry.Separator() ? "-" : entry.text, entry.Enabled()});
   return entries;
 }
-
-bool operator==(const MenuEntry& a, const MenuEntry& b) { return a.text == b.text && a.enabled == b.enabled; }
-
-void PrintTo(const MenuEntry& entry, std::ostream* out) { *out << entry.text << (entry.enabled ? "" : " (disabled)"); }
 
 TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   Application.CreateForm(Plovent1, context);
   HMENU bar = GetMenu(Plovent1->Handle());
-  EXPECT_EQ(EntriesOf(bar), (std::vector<MenuEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
+  EXPECT_EQ(EntriesOf(bar), (std::vector<ShownEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
-            (std::vector<MenuEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
+            (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
                                     {"&Make Batch command", true}, {"-", true}, {"Close", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<MenuEntry>{{"Item &Reset", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<ShownEntry>{{"Item &Reset", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 2)),
-            (std::vector<MenuEntry>{{"&Contents", false}, {"&Search for Help On...", false},
+            (std::vector<ShownEntry>{{"&Contents", false}, {"&Search for Help On...", false},
                                     {"&How to Use Help", false}, {"&About...", true}}));
   EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()),
-            (std::vector<MenuEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
+            (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
                                     {"&Make Batch command", true}}));
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
