@@ -3,9 +3,9 @@
 namespace zarvik {
 
 namespace {
-constexpr char carriageReturn = '\r';
-constexpr char lineFeed = '\n';
-constexpr char endOfData = '\x1A';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfData = '\x1A';
 }  // namespace
 
 void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& lines) {
@@ -13,7 +13,7 @@ void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& line
   // The LF of a CR LF can arrive at the start of the next chunk.
   if (afterCarriageReturn_ && !bytes.empty()) {
     afterCarriageReturn_ = false;
-    if (bytes.front() == lineFeed) bytes.remove_prefix(1);
+    if (bytes.front() == kLineFeed) bytes.remove_prefix(1);
   }
   while (!bytes.empty()) {
     const auto stop = bytes.find_first_of("\r\x1A");
@@ -22,7 +22,7 @@ void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& line
       return;
     }
     pending_.append(bytes.substr(0, stop));
-    if (bytes[stop] == endOfData) {
+    if (bytes[stop] == kEndOfData) {
       ended_ = true;
       return;
     }
@@ -31,7 +31,7 @@ void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& line
     bytes.remove_prefix(stop + 1);
     if (bytes.empty()) {
       afterCarriageReturn_ = true;
-    } else if (bytes.front() == lineFeed) {
+    } else if (bytes.front() == kLineFeed) {
       bytes.remove_prefix(1);
     }
   }
@@ -51,8 +51,8 @@ std::string ItemFileContents(const std::vector<WindowRecord>& records) {
     contents += record.className;
     contents += ',';
     contents += record.title;
-    contents += carriageReturn;
-    contents += lineFeed;
+    contents += kCarriageReturn;
+    contents += kLineFeed;
   }
   return contents;
 }

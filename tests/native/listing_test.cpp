@@ -10,7 +10,7 @@
 namespace zarvik {
 namespace {
 
-constexpr std::string_view applicationTitle = "Zarvik Ver 1.04";
+constexpr std::string_view kApplicationTitle = "Zarvik Ver 1.04";
 
 // Answers from a fixed list and notes every question, so a test can tell whether it was asked.
 struct RecordingQuery {
@@ -53,7 +53,7 @@ TEST(ListingAdmits, LeavesOutTheApplicationsTitleEmptyTitlesAndIme) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingQuery query;
-    const ListingContext context{applicationTitle, 0, 0};
+    const ListingContext context{kApplicationTitle, 0, 0};
     EXPECT_EQ(ListingAdmits(context, c.title, c.className, query.Query()), c.admitted);
     EXPECT_TRUE(query.asked.empty());
   }
@@ -62,7 +62,7 @@ TEST(ListingAdmits, LeavesOutTheApplicationsTitleEmptyTitlesAndIme) {
 TEST(ListingAdmits, TitleWithAnEmbeddedZeroByteIsNotTheApplicationsTitle) {
   using namespace std::string_view_literals;
   RecordingQuery query;
-  const ListingContext context{applicationTitle, 0, 0};
+  const ListingContext context{kApplicationTitle, 0, 0};
   EXPECT_TRUE(ListingAdmits(context, "Zarvik Ver 1.04\0x"sv, "Cls", query.Query()));
 }
 
@@ -83,7 +83,7 @@ TEST(ListingAdmits, RestrictedListingAsksOnlyAboutWindowsThatPassedTheOtherTests
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingQuery query{{"Named,Zarvik Ver 1.04", "Named,", "IME,Named", "Cls,Named"}, {}};
-    const ListingContext context{applicationTitle, 0, 1};
+    const ListingContext context{kApplicationTitle, 0, 1};
     EXPECT_EQ(ListingAdmits(context, c.title, c.className, query.Query()), c.admitted);
     if (c.asked) {
       ASSERT_EQ(query.asked.size(), 1u);
@@ -105,7 +105,7 @@ TEST(ListingAdmits, RestrictsWhenStartedWithArgumentsWhateverTheFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "arguments " << c.argumentCount << ", flag " << c.restrictFlag);
     RecordingQuery query;  // names no window
-    const ListingContext context{applicationTitle, c.argumentCount, c.restrictFlag};
+    const ListingContext context{kApplicationTitle, c.argumentCount, c.restrictFlag};
     EXPECT_EQ(ListingAdmits(context, "Title", "Cls", query.Query()), !c.restricted);
     EXPECT_EQ(query.asked.size(), c.restricted ? 1u : 0u);
   }
@@ -121,7 +121,7 @@ std::vector<WindowRecord> Listed(FakeTopLevelWindows& windows, const ListingCont
 std::vector<FakeTopLevelWindows::Window> Desktop() {
   return {
       {0x2A, "Notes", "NotesFrame"},
-      {0x10, std::string(applicationTitle), "TApplication"},
+      {0x10, std::string(kApplicationTitle), "TApplication"},
       {0x8001002C, "hidden tool", "ToolFrame", false},
       {0x30, "", "Untitled"},
       {0x40, "Default IME", "IME"},
@@ -133,7 +133,7 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
   FakeTopLevelWindows windows;
   windows.windows = Desktop();
   RecordingQuery query;
-  std::vector<WindowRecord> records = Listed(windows, {applicationTitle, 0, 0}, query.Query());
+  std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
   EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"},
                                                 {"hidden tool", "ToolFrame", "8001002C"},
                                                 {"Clock", "ClockFrame", "FFFFFFFF"}}));
@@ -153,7 +153,7 @@ TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
     FakeTopLevelWindows windows;
     windows.windows = Desktop();
     RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,"}, {}};
-    std::vector<WindowRecord> records = Listed(windows, {applicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
+    std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
     EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"}}));
     EXPECT_EQ(query.asked, (std::vector<std::string>{"NotesFrame,Notes", "ToolFrame,hidden tool", "ClockFrame,Clock"}))
         << "asked about the windows that passed the other tests only";
