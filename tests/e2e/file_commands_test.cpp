@@ -450,6 +450,65 @@ TEST(SaveItem, OnAFullDiskShowsTheErrorAndKeepsTheOldBytes) {
 }
 
 // Titles that a command interpreter would act on; each must reach the companion tool as it is.
+// Selects the rows of the classes, makes the batch file of them and answers the error box that reports
+// the windows left out: the rows written, in list order, and the error box's text.
+std::vector<ListRow> MakeBatchOfClasses(Zarvik& zarvik, const std::vector<std::string>& classes,
+                                        const std::string& batchPath, std::string& errorText) {
+  std::vector<int> chosen;
+  std::vector<ListRow> rows = zarvik.List().Rows(), selected;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (std::count(classes.begin(), classes.end(), rows[i].className)) {
+      chosen.push_back(i);
+      selected.push_back(rows[i]);
+    }
+  }
+  zarvik.List().Select(chosen);
+  FileDialog dialog = OpenCommand(zarvik, kMakeBatch);
+  dialog.SetFileName(batchPath);
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  errorText = ErrorBoxText(zarvik);
+  WaitUntilIdle(zarvik);
+  return selected;
+}
+
+std::vector<std::vector<std::string>> CallsOf(const std::vector<ListRow>& rows) {
+  std::vector<std::vector<std::string>> calls;
+  for (const ListRow& row : rows) calls.push_back({row.className, row.title});
+  return calls;
+}
+
+// cmd.exe runs the batch file under the Unix locale (the test's own when empty), whose OEM code page it
+// reads the file in, with drusk.exe beside the file, where cmd.exe looks first. The calls that Drusk logged.
+std::vector<std::vector<std::string>> RunBatchFile(const std::string& batchPath, const std::string& locale = {}) {
+  const std::string folder = batchPath.substr(0, batchPath.find_last_of('\\'));
+  CopyFileW(Wide(PathBesideTests("drusk.exe")).c_str(), Wide(folder + "\\drusk.exe").c_str(), FALSE);
+  const std::string log = folder + "\\drusk-" + (locale.empty() ? "default" : locale) + ".log";
+  std::filesystem::remove(log);
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", batchPath},
+               .environment = {{"DRUSK_LOG", log}}, .workingFolder = folder, .locale = locale});
+  EXPECT_TRUE(cmd.WaitForExit(std::chrono::seconds(60)).has_value()) << "cmd.exe did not end";
+  return ReadDruskLog(log);
+}
+
+std::size_t LineCount(const std::string& contents) {
+  return static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n'));
+}
+
+// A command that ran besides Drusk would show as another file in the folder (a redirection) or another
+// call in the log (the hostile titles call "drusk" themselves).
+void ExpectNothingElseRan(const std::string& folder, const std::vector<std::string>& logs) {
+  std::vector<std::string> expected = {"drusk.exe", "made.bat"};
+  expected.insert(expected.end(), logs.begin(), logs.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(folder), expected);
+}
+
+constexpr char kControlCharacterReason[] =
+    "a control character in the class name or title (a line break, NUL, Ctrl-Z, ESC, DEL or another), which "
+    "cannot stand on a batch line";
+
+// Titles that a command interpreter would act on; each must reach the companion tool as it is.
 const std::vector<FixtureWindow> kHostileWindows = {
     {"x\" & calc & \"", "ZvBatch"},
     {"x\" & drusk injected & \"", "ZvBatch"},
@@ -467,39 +526,91 @@ TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreRe
   Fixture fixture({.windows = kHostileWindows});
   Zarvik zarvik;
   const std::string folder = ScratchFolder("batch");
-  const std::string batchPath = folder + "\\hostile.bat";
-  std::vector<int> chosen;
-  std::vector<ListRow> rows = zarvik.List().Rows();
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-    if (rows[i].className == "ZvBatch" || rows[i].className == "Zv Batch & Class") chosen.push_back(i);
-  ASSERT_EQ(chosen.size(), kHostileWindows.size());
-  zarvik.List().Select(chosen);
+  const std::string batchPath = folder + "\\made.bat";
+  std::string errorText;
+  std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatch", "Zv Batch & Class"}, batchPath, errorText);
+  ASSERT_EQ(rows.size(), kHostileWindows.size());
+  EXPECT_EQ(errorText, "1 window was left out of the batch file for " + std::string(kControlCharacterReason) + ".");
 
-  FileDialog dialog = OpenCommand(zarvik, kMakeBatch);
-  dialog.SetFileName(batchPath);
-  dialog.Ok();
-  WaitUntilClosed(dialog);
-  EXPECT_EQ(ErrorBoxText(zarvik),
-            "1 window was left out of the batch file for a control character in the class name or title (a line "
-            "break, NUL, Ctrl-Z, ESC, DEL or another), which cannot stand on a batch line.");
-  WaitUntilIdle(zarvik);
-
-  std::vector<std::vector<std::string>> expected;
-  for (int i : chosen)
-    if (rows[i].title != "two\r\nlines") expected.push_back({rows[i].className, rows[i].title});
+  std::erase_if(rows, [](const ListRow& row) { return row.title == "two\r\nlines"; });
   const std::string contents = ReadBytes(batchPath);
-  EXPECT_EQ(static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n')), expected.size());
+  EXPECT_EQ(LineCount(contents), rows.size());
   EXPECT_NE(contents.find("Drusk \"Zv Batch & Class\" \"plain title\"\r\n"), std::string::npos)
       << "a text without a quote stands as it is between quotes";
+  EXPECT_EQ(RunBatchFile(batchPath), CallsOf(rows)) << HexBytes(contents);
+}
 
-  const std::string log = folder + "\\drusk.log";
-  char path[32768];
-  GetEnvironmentVariableA("PATH", path, sizeof path);
-  const std::string bin = PathBesideTests("");
-  Process cmd({"C:\\windows\\system32\\cmd.exe", {"/c", batchPath},
-               {{"DRUSK_LOG", log}, {"PATH", bin.substr(0, bin.size() - 1) + ";" + path}}, folder});
-  ASSERT_TRUE(cmd.WaitForExit(std::chrono::seconds(60)).has_value());
-  EXPECT_EQ(ReadDruskLog(log), expected) << HexBytes(contents);
+constexpr char kJapanese[] = "ja_JP.UTF-8";  // ANSI and OEM code page 932
+constexpr char kWestern[] = "C.UTF-8";       // ANSI code page 1252, OEM code page 437
+
+// In code page 932: ordinary titles, and hostile ones whose double-byte characters end in '|' or '^'
+// (ポ is 83 7C, タ 83 5E; ソ and 表 end in 5C, a backslash when read one byte at a time).
+const std::vector<FixtureWindow> kJapaneseWindows = {
+    {"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "ZvBatchJa"},             // 無題 - メモ帳
+    {"\x83\x5C\x83\x74\x83\x67 \"\x95\x5C\" 100%", "ZvBatchJa"},             // ソフト "表" 100%
+    {"\"\x83|drusk piped", "ZvBatchJa"},                                    // "ポdrusk piped
+    {"\"\x83^& drusk amp & x", "ZvBatchJa"},                                // "タ& drusk amp & x
+    {"x\" & drusk injected & \"", "ZvBatchJa"},
+    {"\x1B[31m\x83\x81", "ZvBatchJa"},                                      // ESC [31m メ
+};
+
+TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAloneOnAWesternOne) {
+  Fixture fixture({.windows = kJapaneseWindows, .locale = kJapanese});
+  Zarvik zarvik({}, kDefaultTimeout, kJapanese);
+  const std::string folder = ScratchFolder("batch-japanese");
+  const std::string batchPath = folder + "\\made.bat";
+  std::string errorText;
+  std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatchJa"}, batchPath, errorText);
+  ASSERT_EQ(rows.size(), kJapaneseWindows.size());
+  EXPECT_EQ(errorText, "1 window was left out of the batch file for " + std::string(kControlCharacterReason) + ".");
+  std::erase_if(rows, [](const ListRow& row) { return row.title.front() == '\x1B'; });
+
+  const std::string contents = ReadBytes(batchPath);
+  ASSERT_EQ(LineCount(contents), rows.size()) << HexBytes(contents);
+  EXPECT_NE(contents.find("Drusk \"ZvBatchJa\" \"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0\"\r\n"), std::string::npos)
+      << "an ordinary Japanese title stands between quotes in its own bytes: " << HexBytes(contents);
+  EXPECT_EQ(RunBatchFile(batchPath, kJapanese), CallsOf(rows)) << HexBytes(contents);
+  EXPECT_EQ(RunBatchFile(batchPath, kWestern).size(), rows.size()) << HexBytes(contents);
+  ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
+}
+
+// In code page 1252: ordinary titles, hostile ones with bytes that 437 has as lead bytes of 932 (é is 82
+// there, so a class name ending in it would take its closing quote), and what cannot arrive exactly.
+const std::vector<FixtureWindow> kWesternWindows = {
+    {"Caf\xE9 cr\xE8me", "ZvBatchW"},             // Café crème
+    {"Gr\xF6\xDF" "e 50 %, na\xEFve", "ZvBatchW"},  // Größe 50 %, naïve
+    {"a & drusk injected", "ZvBatchW\xE9"},
+    {"\"\xE9& drusk amp & x", "ZvBatchW"},
+    {"x\xE9\xE9\" | drusk piped", "ZvBatchW"},
+    {"price 50 \x80", "ZvBatchW"},  // the euro sign has no place in 437
+    {"\xE9%PATH%", "ZvBatchW"},
+    {"bell\x07", "ZvBatchW"},
+};
+
+TEST(MakeBatchCommand, WrittenOnAWesternSystemArrivesExactlyThereAndRunsDruskAloneOnAJapaneseOne) {
+  Fixture fixture({.windows = kWesternWindows, .locale = kWestern});
+  Zarvik zarvik({}, kDefaultTimeout, kWestern);
+  const std::string folder = ScratchFolder("batch-western");
+  const std::string batchPath = folder + "\\made.bat";
+  std::string errorText;
+  std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatchW", "ZvBatchW\xE9"}, batchPath, errorText);
+  ASSERT_EQ(rows.size(), kWesternWindows.size());
+  EXPECT_EQ(errorText,
+            "3 windows were left out of the batch file: 1 for " + std::string(kControlCharacterReason) +
+                "; 1 for a character that the console's code page 437 has no place for, so that Drusk would receive "
+                "another text; 1 for a percent sign right after a non-ASCII character, which a console of another "
+                "code page may read together with it, so that a lone percent sign would expand a variable.");
+  std::erase_if(rows, [](const ListRow& row) {
+    return row.title == "price 50 \x80" || row.title == "\xE9%PATH%" || row.title == "bell\x07";
+  });
+
+  const std::string contents = ReadBytes(batchPath);
+  ASSERT_EQ(LineCount(contents), rows.size()) << HexBytes(contents);
+  EXPECT_NE(contents.find("Drusk \"ZvBatchW\" \"Caf\x82 cr\x8A" "me\"\r\n"), std::string::npos)
+      << "written in the OEM code page: " << HexBytes(contents);
+  EXPECT_EQ(RunBatchFile(batchPath, kWestern), CallsOf(rows)) << HexBytes(contents);
+  EXPECT_EQ(RunBatchFile(batchPath, kJapanese).size(), rows.size()) << HexBytes(contents);
+  ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
 }
 
 }  // namespace

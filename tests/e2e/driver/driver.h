@@ -44,6 +44,9 @@ struct ProcessOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
   std::string workingFolder;                                      // the test's own when empty
   std::optional<WORD> showCommand;  // the show state the program is started with (SW_SHOWMAXIMIZED...)
+  // The Unix locale (LC_ALL) that Wine takes the program's code pages from, "ja_JP.UTF-8" for a Japanese
+  // system; the test's own when empty. Ignores showCommand.
+  std::string locale;
 };
 
 // A started process; killed on destruction if still running.
@@ -55,15 +58,18 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   DWORD Id() const { return id_; }
-  HANDLE Handle() const { return process_; }
+  HANDLE Handle() const { return process_; }  // null for a short-lived process started under a locale
   bool Running() const;
   // The exit code once the process has ended; empty if it still runs when the timeout passes.
   std::optional<DWORD> WaitForExit(milliseconds timeout = kDefaultTimeout);
   void Kill();
 
  private:
+  void StartUnderLocale(const ProcessOptions& options);
+
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  std::string exitCodeFile_;  // where the shell of a process started under a locale writes its exit code
 };
 
 // Memory in another process, freed on destruction; for messages whose parameters point at memory.
@@ -245,7 +251,8 @@ struct FixtureWindow {
 };
 
 struct FixtureOptions {
-  std::vector<FixtureWindow> windows;
+  std::vector<FixtureWindow> windows;  // titles and classes in the code page of the fixture's locale
+  std::string locale;                  // see ProcessOptions::locale
   int count = 0;       // windows of varied titles and classes in addition, every fourth one hidden
   bool churn = false;  // keep destroying, creating and renaming windows until stopped
 };
@@ -281,7 +288,9 @@ inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 // zarvik.exe started with the arguments; waits until its main window is shown.
 class Zarvik {
  public:
-  explicit Zarvik(std::vector<std::string> arguments = {}, milliseconds timeout = kDefaultTimeout);
+  // The locale is the Unix one that its code pages come from (see ProcessOptions::locale).
+  explicit Zarvik(std::vector<std::string> arguments = {}, milliseconds timeout = kDefaultTimeout,
+                  std::string locale = {});
 
   Process& process() { return process_; }
   HWND MainWindow() const { return main_; }

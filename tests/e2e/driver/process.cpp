@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "driver.h"
+
+#include <tlhelp32.h>
 
 namespace zarvik::e2e {
 
@@ -120,6 +124,10 @@ std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 Process::Process(const ProcessOptions& options) {
+  if (!options.locale.empty()) {
+    StartUnderLocale(options);
+    return;
+  }
   std::string commandLine = QuoteArgument(options.exePath);
   for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   std::wstring environment = EnvironmentBlock(options.environment);
@@ -148,14 +156,102 @@ Process::Process(const ProcessOptions& options) {
   id_ = info.dwProcessId;
 }
 
-Process::~Process() {
-  Kill();
-  CloseHandle(process_);
+namespace {
+
+std::set<DWORD> ProcessIdsOf(std::string_view exeName) {
+  std::set<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{sizeof entry};
+  const std::wstring name = Wide(exeName);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) ids.insert(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return ids;
 }
 
-bool Process::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+// The Unix path of a Windows path, which Wine's kernel32 gives.
+std::string UnixPath(const std::string& path) {
+  using Convert = char*(CDECL*)(const WCHAR*);
+  auto convert = reinterpret_cast<Convert>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  if (convert == nullptr) throw std::runtime_error("a start under another locale needs Wine");
+  char* unixPath = convert(Wide(path).c_str());
+  if (unixPath == nullptr) throw std::runtime_error("no Unix path for " + path);
+  std::string result(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
+
+std::optional<DWORD> ReadExitCode(const std::string& path) {
+  std::ifstream file(path);
+  unsigned long code = 0;
+  if (!(file >> code)) return std::nullopt;
+  return static_cast<DWORD>(code);
+}
+
+}  // namespace
+
+// Wine takes a process's code pages from the Unix locale it was started in, and a Windows process starts
+// its children in its own, whatever environment it gives them. A Unix program that a Windows process
+// starts does get that environment, so the program goes through a shell that sets LC_ALL and runs wine,
+// then writes the exit code to a file. Its Windows process is the one of that exe that was not there
+// before; one that ends before it is found is waited for through the file alone.
+void Process::StartUnderLocale(const ProcessOptions& options) {
+  const std::string exeName = options.exePath.substr(options.exePath.find_last_of("\\/") + 1);
+  const std::set<DWORD> before = ProcessIdsOf(exeName);
+  char temporary[MAX_PATH];
+  GetTempPathA(MAX_PATH, temporary);
+  static int counter = 0;
+  exitCodeFile_ = std::string(temporary) + "zarvik-e2e-exit-" + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(++counter);
+  DeleteFileA(exitCodeFile_.c_str());
+  std::string commandLine = "sh -c " + QuoteArgument("LC_ALL=$1 wine \"${@:3}\"; echo $? >\"$2.part\"; mv \"$2.part\" \"$2\"") +
+                            " bash " + QuoteArgument(options.locale) + " " + QuoteArgument(UnixPath(exitCodeFile_)) +
+                            " " + QuoteArgument(options.exePath);
+  for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+  std::wstring environment = EnvironmentBlock(options.environment);
+  STARTUPINFOA startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA("Z:\\bin\\bash", commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                      options.environment.empty() ? nullptr : environment.data(),
+                      options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
+    throw std::runtime_error("cannot start " + options.exePath + " under " + options.locale + ": error " +
+                             std::to_string(GetLastError()));
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) CloseHandle(info.hProcess);
+  WaitUntil(
+      [&] {
+        for (DWORD id : ProcessIdsOf(exeName)) {
+          if (before.count(id)) continue;
+          process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
+          if (process_ != nullptr) {
+            id_ = id;
+            return true;
+          }
+        }
+        return ReadExitCode(exitCodeFile_).has_value();
+      },
+      milliseconds(30000));
+  if (process_ == nullptr && !ReadExitCode(exitCodeFile_))
+    throw std::runtime_error("no process of " + options.exePath + " started under " + options.locale);
+}
+
+Process::~Process() {
+  Kill();
+  if (process_) CloseHandle(process_);
+  if (!exitCodeFile_.empty()) DeleteFileA(exitCodeFile_.c_str());
+}
+
+bool Process::Running() const {
+  if (!exitCodeFile_.empty()) return !ReadExitCode(exitCodeFile_);
+  return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 std::optional<DWORD> Process::WaitForExit(milliseconds timeout) {
+  if (!exitCodeFile_.empty()) {
+    std::optional<DWORD> code;
+    WaitUntil([&] { return (code = ReadExitCode(exitCodeFile_)).has_value(); }, timeout);
+    return code;
+  }
   if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
   GetExitCodeProcess(process_, &code);
@@ -164,8 +260,8 @@ std::optional<DWORD> Process::WaitForExit(milliseconds timeout) {
 
 void Process::Kill() {
   if (!Running()) return;
-  TerminateProcess(process_, 255);
-  WaitForSingleObject(process_, 5000);
+  if (process_) TerminateProcess(process_, 255);
+  WaitForExit(milliseconds(5000));
 }
 
 RemoteBuffer::RemoteBuffer(HANDLE process, std::size_t size)

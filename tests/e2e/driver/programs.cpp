@@ -65,6 +65,7 @@ Fixture::Fixture(const FixtureOptions& options) {
                            {"--window", FixtureEscape(window.title), FixtureEscape(window.className), ModeWord(window.mode)});
   if (options.count > 0) start.arguments.insert(start.arguments.end(), {"--count", std::to_string(options.count)});
   if (options.churn) start.arguments.push_back("--churn");
+  start.locale = options.locale;
   process_ = std::make_unique<Process>(start);
 
   HANDLE waitFor[] = {ready, process_->Handle()};
@@ -110,8 +111,8 @@ std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path) {
   return calls;
 }
 
-Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout)
-    : process_({PathBesideTests("zarvik.exe"), std::move(arguments)}) {
+Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout, std::string locale)
+    : process_({.exePath = PathBesideTests("zarvik.exe"), .arguments = std::move(arguments), .locale = std::move(locale)}) {
   // The application's own window bears the same caption but has no size.
   main_ = WaitForWindow(
       [&]() -> HWND {
