@@ -1,19 +1,9 @@
 #include "platform/top_level_windows_win.h"
 
-#include <windows.h>
-
-#include <cstdint>
-
 #include "platform/forms_win.h"
 
 namespace zarvik {
 namespace {
-
-HWND WindowOf(WindowHandle handle) {
-  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
-}
-
-WindowHandle HandleOf(HWND window) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window)); }
 
 // The enumeration's callback: hands the window on; nothing it raises reaches the window system.
 BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM visit) {

@@ -1,7 +1,19 @@
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
+
 #include "platform/top_level_windows.h"
 
 namespace zarvik {
+
+// Window handles carry 32 significant bits; a 64-bit handle is their sign extension.
+inline HWND WindowOf(WindowHandle handle) {
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(handle)));
+}
+inline WindowHandle HandleOf(HWND window) {
+  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+}
 
 // The top-level windows through user32's "A" functions, and lstrcmpA's collation.
 class Win32TopLevelWindows : public TopLevelWindows {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "zarvik_version.h"
-
 #include "items/win_class.h"
+#include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
+#include "zarvik_version.h"
 
 namespace zarvik {
 
@@ -146,7 +146,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
   const std::string applicationTitle =
-      context_.windows.Title(static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(Application.Handle())));
+      context_.windows.Title(HandleOf(Application.Handle()));
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();

@@ -63,7 +63,7 @@ std::vector<ListedRow> Rows(HWND list) {
 
 const ListedRow* RowOf(const std::vector<ListedRow>& rows, HWND window) {
   for (const ListedRow& row : rows) {
-    if (row.handleText == HandleText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)))) return &row;
+    if (row.handleText == HandleText(HandleOf(window))) return &row;
   }
   return nullptr;
 }

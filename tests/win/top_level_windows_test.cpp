@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,6 @@
 
 namespace zarvik {
 namespace {
-
-WindowHandle HandleOf(HWND window) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window)); }
 
 HWND MakeWindow(const char* className, const std::string& title) {
   WNDCLASSA windowClass{};
