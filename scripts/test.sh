@@ -37,12 +37,19 @@ else
   echo "test.sh: wine32:i386 is not installed; the i686 build was built but not run"
 fi
 
-# The release: two builds of it, in different folders, give the same bytes.
+# The release: two builds of it, in different folders, give the same bytes; its sums hold, and its exes
+# are the very ones the suites above ran.
 first=$(scripts/release.sh build/release)
 second=$(scripts/release.sh build/release-check)
-if cmp "$first" "$second"; then
-  echo "release: two builds gave the same zip, $(sha256sum <"$first" | cut -c1-16)…"
-else
+if ! cmp "$first" "$second"; then
   echo "release: two builds gave different zips: $first $second" >&2
   exit 1
 fi
+unpacked=$(mktemp -d)
+unzip -q "$first" -d "$unpacked"
+(cd "$unpacked"/zarvik-* && sha256sum --quiet -c SHA256SUMS)
+for arch in win64 win32; do
+  cmp "$unpacked"/zarvik-*/$arch/zarvik.exe build/$arch/bin/zarvik.exe
+done
+rm -rf "$unpacked"
+echo "release: two builds gave the same zip, $(sha256sum <"$first" | cut -c1-16)…, holding the exes tested here"
