@@ -56,12 +56,6 @@ std::vector<ListRow> RowsOfClass(const Zarvik& zarvik, std::string_view classNam
   return rows;
 }
 
-std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
-  std::vector<std::string> titles;
-  for (const ListRow& row : rows) titles.push_back(row.title);
-  return titles;
-}
-
 // Selects exactly the rows with these titles among the rows of the class.
 void SelectTitles(const Zarvik& zarvik, std::string_view className, const std::vector<std::string>& titles) {
   std::vector<int> chosen;

@@ -23,12 +23,6 @@ std::vector<ListRow> FixtureRows(const RemoteListView& list, DWORD fixtureProces
   return rows;
 }
 
-std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
-  std::vector<std::string> titles;
-  for (const ListRow& row : rows) titles.push_back(row.title);
-  return titles;
-}
-
 std::vector<std::string> HandleTexts(const std::vector<ListRow>& rows) {
   std::vector<std::string> texts;
   for (const ListRow& row : rows) texts.push_back(row.handleText);

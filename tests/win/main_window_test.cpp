@@ -11,6 +11,7 @@
 
 #include "items/win_class.h"
 #include "menu_entries.h"
+#include "test_windows.h"
 #include "platform/top_level_windows_win.h"
 #include "zarvik_version.h"
 #include "winlist/window_record.h"
@@ -66,15 +67,6 @@ const ListedRow* RowOf(const std::vector<ListedRow>& rows, HWND window) {
     if (row.handleText == HandleText(HandleOf(window))) return &row;
   }
   return nullptr;
-}
-
-HWND MakeWindow(const char* className, const std::string& title, bool visible) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
-  return CreateWindowA(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20, nullptr,
-                       nullptr, nullptr, nullptr);
 }
 
 TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputMethodOnes) {

@@ -7,27 +7,18 @@
 #include <vector>
 
 #include "error_box_answerer.h"
+#include "test_windows.h"
 #include "platform/errors.h"
 #include "platform/forms_win.h"
 
 namespace zarvik {
 namespace {
 
-HWND MakeWindow(const char* className, const std::string& title) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
-  return CreateWindowA(className, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                       windowClass.hInstance, nullptr);
-}
-
 TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsBytesCutAt255) {
   Win32TopLevelWindows windows;
   const std::string longTitle = std::string(300, 'T');
-  HWND plain = MakeWindow("TopLevelPlain", "plain \x80\xE9 title");
-  HWND longOne = MakeWindow("TopLevelLongTitle", longTitle);
+  HWND plain = MakeWindow("TopLevelPlain", "plain \x80\xE9 title", false);
+  HWND longOne = MakeWindow("TopLevelLongTitle", longTitle, false);
   EXPECT_EQ(windows.Title(HandleOf(plain)), "plain \x80\xE9 title");
   EXPECT_EQ(windows.ClassName(HandleOf(plain)), "TopLevelPlain");
   EXPECT_EQ(windows.Title(HandleOf(longOne)), longTitle.substr(0, 255));
@@ -40,8 +31,8 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsBytesCutAt255) {
 TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGoesOn) {
   Application.Initialize();
   Win32TopLevelWindows windows;
-  HWND first = MakeWindow("TopLevelVisited", "visited first");
-  HWND second = MakeWindow("TopLevelVisited", "visited second");
+  HWND first = MakeWindow("TopLevelVisited", "visited first", false);
+  HWND second = MakeWindow("TopLevelVisited", "visited second", false);
   std::vector<WindowHandle> visited;
   ErrorBoxAnswerer answerer;
   bool thrown = false;

@@ -161,6 +161,8 @@ struct ListRow {
   std::string handleText; // second sub-item
 };
 
+// The rows' titles, in the rows' order.
+std::vector<std::string> Titles(const std::vector<ListRow>& rows);
 // The index of the window's row, -1 when the window is not listed.
 int RowOf(const std::vector<ListRow>& rows, HWND window);
 // The index of the window's row; throws when the window is not listed.

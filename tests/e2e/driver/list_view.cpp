@@ -115,6 +115,12 @@ void RemoteListView::ClickHeader(int column) const {
   ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
+std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
+  std::vector<std::string> titles;
+  for (const ListRow& row : rows) titles.push_back(row.title);
+  return titles;
+}
+
 int RowOf(const std::vector<ListRow>& rows, HWND window) {
   const std::string text = HandleTextOf(window);
   for (std::size_t index = 0; index < rows.size(); ++index) {
