@@ -13,9 +13,10 @@
 //                    a top-level window owned by the application window: caption, position, font, main
 //                    menu, Close, ShowModal/ModalResult, and WndProc, its own message handling, which a
 //                    component may call directly to deliver a message past every hook.
-//   TApplication     `Application`: the zero-size application window that bears the title and the
-//                    task-bar button, CreateForm, the main form, Run with the keyboard rules of the forms,
-//                    Minimize, and the error box to which every window procedure hands its exceptions.
+//   TApplication     `Application`: the zero-size application window (a control of the layer's own class)
+//                    that bears the title and the task-bar button, CreateForm, the main form, Run with the
+//                    keyboard rules of the forms, Minimize, and the error box to which every boundary hands
+//                    its exceptions through Guarded.
 //   TScreen          `Screen`: the size of the screen.
 // Each class is defined in a file of its own: component_win.cpp, object_instance_win.cpp, font_win.cpp,
 // win_control_win.cpp, custom_form_win.cpp, application_win.cpp (TApplication and TScreen).
