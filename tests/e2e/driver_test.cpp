@@ -66,6 +66,20 @@ TEST(Fixture, EndsWithExitCodeZeroOnceEveryWindowIsClosed) {
   EXPECT_EQ(fixture.process().WaitForExit(), std::optional<DWORD>(0));
 }
 
+// Wine takes the code pages from the Unix locale: under the Japanese one the fixture's ANSI bytes are
+// code page 932, whatever locale the test runs in.
+TEST(Process, StartsUnderTheGivenLocaleAndGivesTheExitCode) {
+  Fixture fixture({.windows = {{"\x96\xB3\x91\xE8", "DriverJapanese"}}, .locale = "ja_JP.UTF-8"});
+  EXPECT_EQ(WindowProcessId(fixture.Windows()[0]), fixture.process().Id());
+  EXPECT_EQ(WindowTextUtf8(fixture.Windows()[0]), "\u7121\u984C");  // 無題
+  EXPECT_EQ(fixture.Stop(), std::optional<DWORD>(0));
+
+  // A process that ends before it can be looked for.
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "exit 3"}, .locale = "ja_JP.UTF-8"});
+  EXPECT_EQ(cmd.WaitForExit(), std::optional<DWORD>(3));
+  EXPECT_FALSE(cmd.Running());
+}
+
 TEST(Fixture, CountedWindowsAreVariedAndSomeHidden) {
   Fixture fixture({.windows = {{"given", "DriverGiven"}}, .count = 40});
   const std::vector<HWND>& windows = fixture.Windows();

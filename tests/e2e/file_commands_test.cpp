@@ -536,6 +536,9 @@ TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreRe
 
 constexpr char kJapanese[] = "ja_JP.UTF-8";  // ANSI and OEM code page 932
 constexpr char kWestern[] = "C.UTF-8";       // ANSI code page 1252, OEM code page 437
+// A program started under a locale is a Wine start from Unix of its own: on a busy machine, and the first
+// time a locale is used, it takes a while to show its window.
+constexpr milliseconds kLocaleStartTimeout{60000};
 
 // In code page 932: ordinary titles, and hostile ones whose double-byte characters end in '|' or '^'
 // (ポ is 83 7C, タ 83 5E; ソ and 表 end in 5C, a backslash when read one byte at a time).
@@ -550,7 +553,7 @@ const std::vector<FixtureWindow> kJapaneseWindows = {
 
 TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAloneOnAWesternOne) {
   Fixture fixture({.windows = kJapaneseWindows, .locale = kJapanese});
-  Zarvik zarvik({}, kDefaultTimeout, kJapanese);
+  Zarvik zarvik({}, kLocaleStartTimeout, kJapanese);
   const std::string folder = ScratchFolder("batch-japanese");
   const std::string batchPath = folder + "\\made.bat";
   std::string errorText;
@@ -583,7 +586,7 @@ const std::vector<FixtureWindow> kWesternWindows = {
 
 TEST(MakeBatchCommand, WrittenOnAWesternSystemArrivesExactlyThereAndRunsDruskAloneOnAJapaneseOne) {
   Fixture fixture({.windows = kWesternWindows, .locale = kWestern});
-  Zarvik zarvik({}, kDefaultTimeout, kWestern);
+  Zarvik zarvik({}, kLocaleStartTimeout, kWestern);
   const std::string folder = ScratchFolder("batch-western");
   const std::string batchPath = folder + "\\made.bat";
   std::string errorText;

@@ -230,7 +230,7 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
         }
         return ReadExitCode(exitCodeFile_).has_value();
       },
-      milliseconds(30000));
+      milliseconds(60000));
   if (process_ == nullptr && !ReadExitCode(exitCodeFile_))
     throw std::runtime_error("no process of " + options.exePath + " started under " + options.locale);
 }
