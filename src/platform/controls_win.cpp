@@ -58,47 +58,39 @@ void TPanel::WndProc(TMessage& Message) {
 
 // ---- TListItem, TListItems, TListColumn
 
-int TListItem::Index() const { return view_->IndexOf(this); }
-
 bool TListItem::Selected() const {
-  int index = Index();
-  return index >= 0 &&
-         SendMessageW(view_->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) != 0;
+  return view_->HandleAllocated() &&
+         SendMessageW(view_->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index_), LVIS_SELECTED) != 0;
 }
 
 void TListItem::SetSelected(bool selected) {
-  int index = Index();
-  if (index < 0) return;
+  if (!view_->HandleAllocated()) return;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED;
   state.state = selected ? LVIS_SELECTED : 0;
-  SendMessageW(view_->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(view_->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index_), reinterpret_cast<LPARAM>(&state));
 }
 
 TListItem* TListItems::Add() {
-  items_.push_back(std::unique_ptr<TListItem>(new TListItem(view_)));
-  TListItem* item = items_.back().get();
-  if (view_->HandleAllocated()) view_->InsertRow(item);
-  return item;
+  items_.push_back(std::unique_ptr<TListItem>(new TListItem(view_, Count())));
+  if (updateDepth_ == 0) TellCount();
+  return items_.back().get();
 }
 
 void TListItems::Clear() {
+  // Also forgets the selection and the focus, at once whatever the number of rows.
   if (view_->HandleAllocated()) SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
   items_.clear();
 }
 
-int TListItems::Count() const { return static_cast<int>(items_.size()); }
-
 TListItem* TListItems::operator[](int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  if (!view_->HandleAllocated()) return items_[static_cast<std::size_t>(index)].get();
-  LVITEMW row{};
-  row.mask = LVIF_PARAM;
-  row.iItem = index;
-  if (!SendMessageW(view_->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row))) return nullptr;
-  auto* item = reinterpret_cast<TListItem*>(row.lParam);
-  if (item) item->indexHint_ = index;
-  return item;
+  return items_[static_cast<std::size_t>(index)].get();
+}
+
+void TListItems::TellCount() {
+  if (!view_->HandleAllocated()) return;
+  SendMessageW(view_->Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(Count()), LVSICF_NOSCROLL);
 }
 
 void TListItems::BeginUpdate() {
@@ -108,6 +100,7 @@ void TListItems::BeginUpdate() {
 void TListItems::EndUpdate() {
   if (--updateDepth_ == 0 && view_->HandleAllocated()) {
     SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
+    TellCount();
     InvalidateRect(view_->Handle(), nullptr, TRUE);
   }
 }
@@ -150,7 +143,7 @@ TListView::~TListView() {
 }
 
 TWinControl::CreateParams TListView::GetCreateParams() {
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SHAREIMAGELISTS;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_OWNERDATA;
   if (!readOnly_) style |= LVS_EDITLABELS;
   if (!multiSelect_) style |= LVS_SINGLESEL;
   if (!hideSelection_) style |= LVS_SHOWSELALWAYS;
@@ -160,7 +153,7 @@ TWinControl::CreateParams TListView::GetCreateParams() {
 void TListView::HandleCreated() {
   SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, rowSelect_ ? LVS_EX_FULLROWSELECT : 0);
   for (auto& column : Columns.columns_) column->Apply(true);
-  for (auto& item : Items.items_) InsertRow(item.get());
+  Items.TellCount();
 }
 
 void TListView::SetReadOnly(bool readOnly) {
@@ -185,34 +178,6 @@ void TListView::SetRowSelect(bool rowSelect) {
   }
 }
 
-void TListView::InsertRow(TListItem* item) {
-  // The texts stay with the item; the control asks for those it draws.
-  LVITEMW row{};
-  row.mask = LVIF_TEXT | LVIF_PARAM;
-  row.iItem = static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
-  row.pszText = LPSTR_TEXTCALLBACKW;
-  row.lParam = reinterpret_cast<LPARAM>(item);
-  item->indexHint_ = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
-}
-
-int TListView::IndexOf(const TListItem* item) const {
-  if (!HandleAllocated()) return -1;
-  HWND window = const_cast<TListView*>(this)->Handle();
-  LVITEMW row{};
-  row.mask = LVIF_PARAM;
-  row.iItem = item->indexHint_;
-  if (row.iItem >= 0 && SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row)) &&
-      row.lParam == reinterpret_cast<LPARAM>(item)) {
-    return row.iItem;
-  }
-  LVFINDINFOW find{};
-  find.flags = LVFI_PARAM;
-  find.lParam = reinterpret_cast<LPARAM>(item);
-  item->indexHint_ = static_cast<int>(SendMessageW(window, LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                                   reinterpret_cast<LPARAM>(&find)));
-  return item->indexHint_;
-}
-
 int TListView::SelCount() {
   if (!HandleAllocated()) return 0;
   return static_cast<int>(SendMessageW(Handle(), LVM_GETSELECTEDCOUNT, 0, 0));
@@ -222,40 +187,78 @@ TListItem* TListView::Selected() { return GetNextItem(nullptr, sdAll, isSelected
 
 TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection direction, int states) {
   if (!HandleAllocated()) return nullptr;
-  int from = start ? IndexOf(start) : -1;
+  int from = start ? start->Index() : -1;
   UINT flags = (direction == sdBelow ? LVNI_BELOW : LVNI_ALL) | ((states & isSelected) ? LVNI_SELECTED : 0);
-  int next = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(from), flags));
-  return next < 0 ? nullptr : Items[next];
-}
-
-int CALLBACK TListView::CompareByEvent(LPARAM item1, LPARAM item2, LPARAM view) {
-  auto* self = reinterpret_cast<TListView*>(view);
-  auto* first = reinterpret_cast<TListItem*>(item1);
-  auto* second = reinterpret_cast<TListItem*>(item2);
-  if (self->sortError_) return 0;
-  int compare = 0;
-  try {
-    if (self->OnCompare) {
-      self->OnCompare(self, first, second, self->sortData_, compare);
-    } else {
-      compare = lstrcmpiA(first->Caption.c_str(), second->Caption.c_str());
-    }
-  } catch (...) {
-    self->sortError_ = std::current_exception();
-  }
-  return compare;
+  return Items[static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(from), flags))];
 }
 
 bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
   if (!HandleAllocated()) return false;
-  // The rows' lParam point at the items, so the comparison reads the items, never the control.
-  if (compare) return SendMessageW(Handle(), LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare));
-  sortData_ = static_cast<int>(data);
-  sortError_ = nullptr;
-  bool sorted = SendMessageW(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
-                             reinterpret_cast<LPARAM>(&CompareByEvent)) != 0;
-  if (sortError_) std::rethrow_exception(std::exchange(sortError_, nullptr));
-  return sorted;
+  HWND list = Handle();
+  // The control knows rows only by position: remember which rows carry the selection, the focus and the
+  // anchor of a Shift selection, sort the rows, then put each state back on its row's new position.
+  auto rowAt = [this](LRESULT index) { return Items[static_cast<int>(index)]; };
+  std::vector<TListItem*> selected;
+  for (int index = -1; (index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, index, LVNI_SELECTED))) >= 0;)
+    selected.push_back(rowAt(index));
+  TListItem* focused = rowAt(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  TListItem* anchor = rowAt(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
+
+  // Sorted as pointers first: a comparison that throws leaves the rows as they were.
+  std::vector<TListItem*> order;
+  order.reserve(Items.items_.size());
+  for (auto& item : Items.items_) order.push_back(item.get());
+  int sortData = static_cast<int>(data);
+  std::stable_sort(order.begin(), order.end(), [&](TListItem* first, TListItem* second) {
+    int result = 0;
+    if (compare) {
+      result = compare(reinterpret_cast<LPARAM>(first), reinterpret_cast<LPARAM>(second), data);
+    } else if (OnCompare) {
+      OnCompare(this, first, second, sortData, result);
+    } else {
+      result = lstrcmpiA(first->Caption.c_str(), second->Caption.c_str());
+    }
+    return result < 0;
+  });
+  for (auto& item : Items.items_) item.release();
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    Items.items_[index].reset(order[index]);
+    order[index]->index_ = static_cast<int>(index);
+  }
+
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  state.stateMask = state.state = LVIS_SELECTED;
+  for (TListItem* item : selected)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
+  if (focused) {
+    state.stateMask = state.state = LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused->index_), reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(list, LVM_SETSELECTIONMARK, 0, anchor ? anchor->index_ : -1);
+  InvalidateRect(list, nullptr, FALSE);
+  return true;
+}
+
+int TListView::FindRow(std::wstring_view wanted, UINT flags, int start) {
+  // Only texts are searched: the rows have no user values or positions to look for.
+  if (!(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+  bool prefix = flags & LVFI_PARTIAL;
+  int count = Items.Count();
+  if (start < 0 || start >= count) start = 0;
+  int last = flags & LVFI_WRAP ? start + count : count;
+  for (int step = start; step < last; ++step) {
+    int index = step % count;
+    // As the control compares its own rows: case-insensitive, the first column only.
+    std::wstring caption = AnsiToWide(Items[index]->Caption);
+    bool longEnough = prefix ? caption.size() >= wanted.size() : caption.size() == wanted.size();
+    if (longEnough && CompareStringOrdinal(caption.data(), static_cast<int>(wanted.size()), wanted.data(),
+                                            static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
+      return index;
+    }
+  }
+  return -1;
 }
 
 bool TListView::Notified(TMessage& Message) {
@@ -264,10 +267,8 @@ bool TListView::Notified(TMessage& Message) {
   switch (header->code) {
     case LVN_GETDISPINFOW: {
       auto* info = reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
-      if (!(info->item.mask & LVIF_TEXT)) return true;
-      auto* item = reinterpret_cast<TListItem*>(info->item.lParam);
-      if (!item) item = Items[info->item.iItem];
-      if (!item) return true;
+      TListItem* item = Items[info->item.iItem];
+      if (!(info->item.mask & LVIF_TEXT) || !item) return true;
       int sub = info->item.iSubItem;
       std::string_view text;
       if (sub == 0) {
@@ -278,9 +279,11 @@ bool TListView::Notified(TMessage& Message) {
       CopyToBuffer(text, info->item.pszText, info->item.cchTextMax);
       return true;
     }
-    case LVN_DELETEALLITEMS:
-      Message.Result = TRUE;  // no notification for each row
+    case LVN_ODFINDITEMW: {
+      auto* find = reinterpret_cast<NMLVFINDITEMW*>(Message.LParam);
+      Message.Result = find->lvfi.psz ? FindRow(find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
       return true;
+    }
     case LVN_BEGINLABELEDITW:
       Message.Result = readOnly_;
       return true;

@@ -2,7 +2,6 @@
 // Controls: TPanel, TListView (report view), TButton and TBitBtn, TLabel, TImage.
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +30,8 @@ class TPanel : public TWinControl {
 
 class TListView;
 
-// One row. Caption and SubItems are bytes in the ANSI code page; the view reads them when it draws.
+// One row, held by the program: the view is told only how many rows there are and asks for the texts
+// it draws. Caption and SubItems are bytes in the ANSI code page.
 class TListItem {
  public:
   std::string Caption;
@@ -39,16 +39,16 @@ class TListItem {
 
   TListView* Owner() const { return view_; }
   // The row's position in the view's current order.
-  int Index() const;
+  int Index() const { return index_; }
   bool Selected() const;
   void SetSelected(bool selected);
 
  private:
   friend class TListView;
   friend class TListItems;
-  explicit TListItem(TListView* view) : view_(view) {}
+  TListItem(TListView* view, int index) : view_(view), index_(index) {}
   TListView* view_;
-  mutable int indexHint_ = -1;  // where the row stood when last looked up; checked before use
+  int index_;
 };
 
 class TListItems {
@@ -56,18 +56,19 @@ class TListItems {
   // A new row at the end.
   TListItem* Add();
   void Clear();
-  int Count() const;
+  int Count() const { return static_cast<int>(items_.size()); }
   // The row at this position in the view's current order.
   TListItem* operator[](int index) const;
-  // No redrawing between the two; nestable.
+  // No redrawing between the two, and the view learns the row count only at the end; nestable.
   void BeginUpdate();
   void EndUpdate();
 
  private:
   friend class TListView;
   explicit TListItems(TListView* view) : view_(view) {}
+  void TellCount();
   TListView* view_;
-  std::vector<std::unique_ptr<TListItem>> items_;
+  std::vector<std::unique_ptr<TListItem>> items_;  // in the view's order
   int updateDepth_ = 0;
 };
 
@@ -107,12 +108,15 @@ enum TViewStyle { vsReport };
 enum TSearchDirection { sdAll, sdBelow };
 enum TItemState { isNone = 0, isSelected = 1 };
 
+// Compares two rows given as TListItem pointers.
 using TLVCompare = int(CALLBACK*)(LPARAM item1, LPARAM item2, LPARAM data);
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 
-// A report-style list view. The rows are the view's TListItems: each row's lParam points at its item, and
-// the texts are handed to the control when it draws them.
+// A report-style list view over the program's own rows (an owner-data list view control): the control
+// keeps only the row count, the selection and the focus, and asks for each text it shows, whoever asks
+// it (the program, the painting, or another process with LVM_GETITEMTEXT); type-ahead asks for the
+// row whose caption starts with the typed text.
 class TListView : public TWinControl {
  public:
   explicit TListView(TComponent* AOwner);
@@ -139,7 +143,9 @@ class TListView : public TWinControl {
   TListItem* Selected();
   // The next row from start (null: from before the first) in the direction with the state.
   TListItem* GetNextItem(TListItem* start, TSearchDirection direction, int states);
-  // Sorts the rows with compare, or with OnCompare when compare is null; selected rows stay selected.
+  // Sorts the rows with compare, or with OnCompare when compare is null, keeping rows that compare equal
+  // in their order; the selected rows stay selected, the focused row focused, the selection's anchor
+  // where it was.
   bool CustomSort(TLVCompare compare, LPARAM data);
 
  protected:
@@ -151,15 +157,12 @@ class TListView : public TWinControl {
   friend class TListItem;
   friend class TListItems;
   friend class TListColumn;
-  static int CALLBACK CompareByEvent(LPARAM item1, LPARAM item2, LPARAM view);
-  int IndexOf(const TListItem* item) const;
-  void InsertRow(TListItem* item);
+  // The row that type-ahead or LVM_FINDITEM asks for (LVFI_ flags), from start on; -1 when none.
+  int FindRow(std::wstring_view text, UINT flags, int start);
   bool readOnly_ = false;
   bool multiSelect_ = false;
   bool rowSelect_ = false;
   bool hideSelection_ = true;
-  int sortData_ = 0;
-  std::exception_ptr sortError_;  // raised by OnCompare: the sort is finished quickly and it is rethrown
 };
 
 enum TBitBtnKind { bkCustom, bkCancel };

@@ -83,32 +83,81 @@ TEST_F(Controls, TheSelectionWalkGoesDownFromTheFirstSelectedRow) {
   EXPECT_FALSE(items[2]->Selected());
 }
 
-TEST_F(Controls, CustomSortOrdersByTheComparisonAndKeepsTheSelection) {
-  for (const char* caption : {"delta", "alpha", "charlie", "bravo"}) AddRow(caption);
-  list->Items[1]->SetSelected(true);  // alpha
-  list->Items[3]->SetSelected(true);  // bravo
+TEST_F(Controls, CustomSortOrdersStablyAndKeepsTheSelectionTheFocusAndTheAnchorOnTheirRows) {
+  // Two rows of each first letter: a stable sort by the first letter keeps each pair in its order.
+  for (const char* caption : {"d1", "a1", "c1", "b1", "a2", "d2", "b2", "c2"}) AddRow(caption);
+  for (int index : {1, 3, 6}) list->Items[index]->SetSelected(true);  // a1, b1, b2
+  LVITEMW focus{};
+  focus.stateMask = focus.state = LVIS_FOCUSED;
+  SendMessageW(list->Handle(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&focus));  // d2
+  SendMessageW(list->Handle(), LVM_SETSELECTIONMARK, 0, 2);                             // c1
   int lastData = 0;
   list->OnCompare = [&](TObject* sender, TListItem* first, TListItem* second, int data, int& compare) {
     EXPECT_EQ(sender, list);
     lastData = data;
-    compare = -lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+    compare = -(first->Caption[0] - second->Caption[0]);
   };
   EXPECT_TRUE(list->CustomSort(nullptr, -1));
   EXPECT_EQ(lastData, -1);
-  EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"delta", "charlie", "bravo", "alpha"}));
+  EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"d1", "d2", "c1", "c2", "b1", "b2", "a1", "a2"}));
   std::vector<std::string> selected;
   for (TListItem* item = list->Selected(); item; item = list->GetNextItem(item, sdBelow, isSelected)) {
     selected.push_back(item->Caption);
   }
-  EXPECT_EQ(selected, (std::vector<std::string>{"bravo", "alpha"})) << "the same rows, in their new places";
-  EXPECT_EQ(list->Items[0]->Caption, "delta");
-  EXPECT_EQ(list->Items[3]->Index(), 3);
+  EXPECT_EQ(selected, (std::vector<std::string>{"b1", "b2", "a1"})) << "the same rows, in their new places";
+  EXPECT_EQ(list->SelCount(), 3);
+  EXPECT_EQ(ShownText(static_cast<int>(SendMessageW(list->Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED)), 0), "d2");
+  EXPECT_EQ(ShownText(static_cast<int>(SendMessageW(list->Handle(), LVM_GETSELECTIONMARK, 0, 0)), 0), "c1");
+  for (int index = 0; index < list->Items.Count(); ++index) EXPECT_EQ(list->Items[index]->Index(), index);
+  EXPECT_EQ(list->Items[0]->Caption, "d1");
 }
 
-TEST_F(Controls, AnErrorInTheComparisonEndsTheSortAndReachesTheCaller) {
+TEST_F(Controls, AnErrorInTheComparisonReachesTheCallerAndLeavesTheRowsAsTheyWere) {
   for (const char* caption : {"b", "a", "c"}) AddRow(caption);
-  list->OnCompare = [](TObject*, TListItem*, TListItem*, int, int&) { throw Exception("comparison failed"); };
+  list->Items[2]->SetSelected(true);
+  int comparisons = 0;
+  list->OnCompare = [&](TObject*, TListItem* first, TListItem* second, int, int& compare) {
+    if (++comparisons == 2) throw Exception("comparison failed");
+    compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+  };
   EXPECT_THROW(list->CustomSort(nullptr, 0), Exception);
+  EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_TRUE(list->Items[2]->Selected());
+  EXPECT_EQ(list->Items[2]->Index(), 2);
+}
+
+TEST_F(Controls, TheListFindsRowsByTheStartOfTheirCaptionAsTypeAheadAsksForThem) {
+  for (const char* caption : {"Apple", "banana", "Blueberry", "caf\xE9", "apricot"}) AddRow(caption);
+  struct Case {
+    const char* name;
+    std::wstring text;
+    UINT flags;
+    int start;
+    int found;
+  };
+  const Case cases[] = {
+      {"prefix in any case", L"B", LVFI_PARTIAL, 0, 1},
+      {"a longer prefix", L"blu", LVFI_PARTIAL, 0, 2},
+      {"from the start row on", L"a", LVFI_PARTIAL, 1, 4},
+      {"the start row itself", L"ap", LVFI_PARTIAL, 4, 4},
+      {"wrapping to the top", L"app", LVFI_PARTIAL | LVFI_WRAP, 2, 0},
+      {"wrapping past the end", L"b", LVFI_PARTIAL | LVFI_WRAP, 3, 1},
+      {"no wrap, none further down", L"b", LVFI_PARTIAL, 3, -1},
+      {"an ANSI byte as its character", L"caf\u00C9", LVFI_PARTIAL, 0, 3},
+      {"a whole caption", L"APPLE", LVFI_STRING, 0, 0},
+      {"a prefix is not a whole caption", L"app", LVFI_STRING, 0, -1},
+      {"longer than every caption", L"bananas", LVFI_PARTIAL, 0, -1},
+      {"no text asked for", L"", LVFI_PARAM, 0, -1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    LVFINDINFOW find{};
+    find.flags = test.flags;
+    find.psz = test.text.c_str();
+    // The control hands the search to the program (LVN_ODFINDITEM) with the start row, as type-ahead does.
+    EXPECT_EQ(SendMessageW(list->Handle(), LVM_FINDITEMW, static_cast<WPARAM>(test.start), reinterpret_cast<LPARAM>(&find)),
+              test.found);
+  }
 }
 
 TEST_F(Controls, TenThousandRowsFillReadBackAndSort) {

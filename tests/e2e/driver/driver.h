@@ -130,6 +130,8 @@ void WakeInput();
 void ReleaseHeldKeys();
 // A single click: when the one before was close enough to make a double click, it waits until it is not.
 void ClickAt(POINT screenPoint, bool right = false);
+// The same click with the keys (VK_SHIFT, VK_CONTROL...) held down around it.
+void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right = false);
 void ClickCentre(HWND window, bool right = false);
 // Clicks the middle of the window's title bar, as the user comes back to a window, and returns once the
 // window takes keys. Under Wine a window that had the foreground a moment before, and gets it back at
@@ -180,13 +182,18 @@ class RemoteListView {
   int Count() const;
   std::string ItemText(int row, int column) const;  // ANSI bytes
   std::vector<ListRow> Rows() const;
+  std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
   std::vector<int> Selected() const;  // in list order
+  int Focused() const;                 // the focused row, -1 when none
   RECT ItemRect(int row) const;        // the whole row, screen coordinates
   void Select(const std::vector<int>& rows);  // exactly these rows, the first of them focused
   int HeaderItemCount() const;
   RECT HeaderItemRect(int column) const;  // screen coordinates
   // A left click with the mouse on the column's header, as the user sorts.
   void ClickHeader(int column) const;
+  // A left click with the mouse on the row's title with the keys held down, once the row is scrolled into
+  // view; returns when the click has focused the row.
+  void ClickRow(int row, std::initializer_list<WORD> held = {}) const;
 
  private:
   HWND listView_;
@@ -255,8 +262,9 @@ struct FixtureWindow {
 struct FixtureOptions {
   std::vector<FixtureWindow> windows;  // titles and classes in the code page of the fixture's locale
   std::string locale;                  // see ProcessOptions::locale
-  int count = 0;       // windows of varied titles and classes in addition, every fourth one hidden
-  bool churn = false;  // keep destroying, creating and renaming windows until stopped
+  int count = 0;             // windows of varied titles and classes in addition, every fourth one hidden
+  bool countHidden = false;  // the counted windows all hidden: made faster than shown ones
+  bool churn = false;        // keep destroying, creating and renaming windows until stopped
 };
 
 // The fixture process with its windows; stopped on destruction.

@@ -70,6 +70,13 @@ std::vector<ListRow> RemoteListView::Rows() const {
   return rows;
 }
 
+std::vector<std::string> RemoteListView::Column(int column) const {
+  RemoteItem item(process_);
+  std::vector<std::string> texts;
+  for (int row = 0, count = Count(); row < count; ++row) texts.push_back(item.Text(listView_, row, column));
+  return texts;
+}
+
 std::vector<int> RemoteListView::Selected() const {
   std::vector<int> rows;
   for (int row = -1; (row = static_cast<int>(SendMessageW(listView_, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0;)
@@ -84,6 +91,10 @@ void RemoteListView::Select(const std::vector<int>& rows) {
     UINT state = i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED;
     item.SetState(listView_, rows[i], state, state);
   }
+}
+
+int RemoteListView::Focused() const {
+  return static_cast<int>(SendMessageW(listView_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 RECT RemoteListView::ItemRect(int row) const {
@@ -113,6 +124,15 @@ void RemoteListView::ClickHeader(int column) const {
   RECT rect = HeaderItemRect(column);
   BringToForeground(GetAncestor(listView_, GA_ROOT));
   ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void RemoteListView::ClickRow(int row, std::initializer_list<WORD> held) const {
+  SendMessageW(listView_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  RECT rect = ItemRect(row);
+  BringToForeground(GetAncestor(listView_, GA_ROOT));
+  ClickHolding({rect.left + 20, (rect.top + rect.bottom) / 2}, held);
+  if (!WaitUntil([&] { return Focused() == row; }))
+    throw std::runtime_error("a click on row " + std::to_string(row) + " did not reach the list");
 }
 
 std::vector<std::string> Titles(const std::vector<ListRow>& rows) {

@@ -64,6 +64,7 @@ Fixture::Fixture(const FixtureOptions& options) {
     start.arguments.insert(start.arguments.end(),
                            {"--window", FixtureEscape(window.title), FixtureEscape(window.className), ModeWord(window.mode)});
   if (options.count > 0) start.arguments.insert(start.arguments.end(), {"--count", std::to_string(options.count)});
+  if (options.countHidden) start.arguments.push_back("--hidden");
   if (options.churn) start.arguments.push_back("--churn");
   start.locale = options.locale;
   process_ = std::make_unique<Process>(start);

@@ -203,14 +203,23 @@ void ReleaseHeldKeys() {
   if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void ClickAt(POINT screenPoint, bool right) {
+void ClickAt(POINT screenPoint, bool right) { ClickHolding(screenPoint, {}, right); }
+
+void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right) {
   WaitOutDoubleClick(screenPoint, right);
   SetCursorPos(screenPoint.x, screenPoint.y);
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  if (SendInput(2, inputs, sizeof(INPUT)) != 2) throw std::runtime_error("SendInput refused the click");
+  // One batch, so that nothing comes between the keys and the click.
+  std::vector<INPUT> inputs;
+  for (WORD key : held) inputs.push_back(KeyInput(key, false));
+  INPUT button{};
+  button.type = INPUT_MOUSE;
+  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  inputs.push_back(button);
+  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  inputs.push_back(button);
+  for (auto key = std::rbegin(held); key != std::rend(held); ++key) inputs.push_back(KeyInput(*key, true));
+  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+    throw std::runtime_error("SendInput refused the click");
   lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
 }
 
