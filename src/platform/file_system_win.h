@@ -3,7 +3,8 @@
 
 namespace zarvik {
 
-// Files through the wide Win32 functions. Error numbers are GetLastError()'s, passed on unchanged.
+// Files through the wide Win32 functions, with paths in the \\?\ form so that they may be longer than
+// MAX_PATH. Error numbers are GetLastError()'s, passed on unchanged.
 class Win32FileSystem : public FileSystem {
  public:
   bool IsRegularFile(const std::string& path) override;

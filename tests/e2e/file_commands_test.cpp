@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "driver.h"
@@ -391,18 +392,74 @@ TEST(SaveItem, AsksBeforeReplacingAnExistingFile) {
   EXPECT_EQ(ReadBytes(path), "ZvFileCommands,bravo\r\n");
 }
 
-// Saves over an existing file that cannot be replaced: the error box names the failure, the old bytes stay.
-void ExpectFailedSaveKeepsTheFile(Zarvik& zarvik, const std::string& path, const std::string& expectedText) {
-  const std::string old = ReadBytes(path);
+// Saves over an existing file: the dialog asks first, and the user says Yes.
+void SaveOverExisting(Zarvik& zarvik, const std::string& path) {
   FileDialog dialog = OpenCommand(zarvik, kSaveItem);
   dialog.SetFileName(path);
   dialog.Ok();
   MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
   PressDialogButton(prompt.window, IDYES);
   WaitUntilClosed(dialog);
+}
+
+// Saves over an existing file that cannot be replaced: the error box names the failure, the old bytes stay.
+void ExpectFailedSaveKeepsTheFile(Zarvik& zarvik, const std::string& path, const std::string& expectedText) {
+  const std::string old = ReadBytes(path);
+  SaveOverExisting(zarvik, path);
   EXPECT_EQ(ErrorBoxText(zarvik), expectedText);
   WaitUntilIdle(zarvik);
   EXPECT_EQ(ReadBytes(path), old);
+}
+
+// The file that the user's name reaches gets the bytes and stays that file: a link stays a link, a
+// second name sees the new bytes, a program holding the file open keeps it.
+TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("save-kept");
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  enum class Kind { symbolicLink, hardLink, held };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string name;    // what the user types
+    std::string target;  // the file it reaches
+  } cases[] = {
+      {"a symbolic link made on the Linux side", Kind::symbolicLink, folder + "\\link.itm", folder + "\\linked.itm"},
+      {"a second hard link", Kind::hardLink, folder + "\\second name.itm", folder + "\\first name.itm"},
+      {"a file another program holds open", Kind::held, folder + "\\held.itm", folder + "\\held.itm"},
+  };
+  std::optional<UnixSymbolicLink> symbolicLink;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(c.target, "ZvFileCommands,charlie\r\n");
+    if (c.kind == Kind::symbolicLink) symbolicLink.emplace(c.name, c.target);
+    if (c.kind == Kind::hardLink) ASSERT_TRUE(CreateHardLinkW(Wide(c.name).c_str(), Wide(c.target).c_str(), nullptr));
+    const std::optional<FileIdentity> before = IdentityOf(c.target);
+    ASSERT_TRUE(before.has_value());
+    // Held as an editor or a viewer holds a file: reading and writing shared, deleting and renaming not.
+    HANDLE holder = c.kind == Kind::held ? CreateFileW(Wide(c.target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                         : nullptr;
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    SaveOverExisting(zarvik, c.name);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(ReadBytes(c.target), "ZvFileCommands,bravo\r\n");
+    const std::optional<FileIdentity> after = IdentityOf(c.target);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(IdentityOf(c.name), after) << "the name still reaches the file";
+    EXPECT_EQ(after->links, before->links);
+    if (holder) {
+      char bytes[64];
+      DWORD read = 0;
+      EXPECT_TRUE(ReadFile(holder, bytes, sizeof bytes, &read, nullptr)) << GetLastError();
+      EXPECT_EQ(std::string(bytes, read), "ZvFileCommands,bravo\r\n") << "the holder's file has the new bytes";
+      CloseHandle(holder);
+    }
+  }
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"first name.itm", "held.itm", "link.itm", "linked.itm",
+                                                           "second name.itm"}))
+      << "no temporary file is left behind";
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {

@@ -95,6 +95,24 @@ TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(zarvik.WaitForExit(), std::optional<DWORD>(0));
 }
 
+// A read of a pipe or a device can wait for ever on the user-interface thread: neither is read. (Under
+// Wine neither has attributes in the form the program asks with, so that the load finds no file; the
+// refusal of what is opened is shown by the Windows-side tests of the file layer.)
+TEST(Startup, APipeOrADeviceAsTheItemFileIsNeverReadAndTheWindowAnswers) {
+  HANDLE server = CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-e2e-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0,
+                                   nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const char* path : {"\\\\.\\pipe\\zarvik-e2e-items", "NUL", "COM1"}) {
+    SCOPED_TRACE(path);
+    Zarvik zarvik({path});
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0u) << "the window answers";
+    EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr);
+    EXPECT_EQ(zarvik.Close(), 0u);
+  }
+  CloseHandle(server);
+}
+
 TEST(Startup, AnItemFileThatDoesNotExistIsNoError) {
   Fixture fixture({.windows = {{"any window", "StartupMissing"}}});
   Zarvik zarvik({ScratchFolder("startup-missing") + "\\no such file.itm"});

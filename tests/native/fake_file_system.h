@@ -51,6 +51,8 @@ class FakeFileSystem : public FileSystem {
       if (!closed_) ++owner_.closeCount;
     }
 
+    std::uint64_t Size() override { return file_.contents.size(); }
+
     std::size_t Read(char* buffer, std::size_t size) override {
       std::size_t count = std::min({size, owner_.readSize, file_.contents.size() - at_});
       if (file_.readErrorAfter) {

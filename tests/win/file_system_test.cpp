@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "driver.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
 
@@ -20,6 +22,8 @@ using zarvik::EInOutError;
 using zarvik::Utf8ToWide;
 using zarvik::WideToUtf8;
 using zarvik::Win32FileSystem;
+using zarvik::e2e::IdentityOf;
+using zarvik::e2e::UnixSymbolicLink;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -41,10 +45,10 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
+std::vector<std::string> FolderEntries(const std::wstring& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(Utf8ToWide(folder + "\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = found.cFileName;
@@ -55,15 +59,20 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// Removes a folder's files (read-only ones too) and then the folder.
-void RemoveFolder(const std::string& folder) {
+std::vector<std::string> FolderEntries(const std::string& folder) { return FolderEntries(Utf8ToWide(folder)); }
+
+// Removes a folder's files (read-only ones too) and then the folder, at any depth (paths in the long
+// form). A link is removed, not followed.
+void RemoveFolder(const std::wstring& folder) {
   for (const std::string& name : FolderEntries(folder)) {
-    std::wstring path = Utf8ToWide(folder + "\\" + name);
+    std::wstring path = folder + L"\\" + Utf8ToWide(name);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(path.c_str())) RemoveFolder(WideToUtf8(path));
+    if (!DeleteFileW(path.c_str()) && !RemoveDirectoryW(path.c_str())) RemoveFolder(path);
   }
-  RemoveDirectoryW(Utf8ToWide(folder).c_str());
+  RemoveDirectoryW(folder.c_str());
 }
+
+void RemoveFolder(const std::string& folder) { RemoveFolder(L"\\\\?\\" + Utf8ToWide(folder)); }
 
 // A handle held on the file by someone else: with no sharing, as an editor or a backup tool may hold
 // it; with reading and writing shared but not replacing, as a virus scanner or an indexer looks at it.
@@ -243,59 +252,148 @@ TEST_F(FileSystemTest, FailedSaveOfAHeldFileKeepsItsBytes) {
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"held.itm"});
 }
 
-TEST_F(FileSystemTest, SaveWaitsForAPassingScannerAndGivesUpOnOneThatStays) {
-  const std::string target = Path("scanned.itm");
-  WriteBytes(target, "old\r\n");
-  {
-    FileHold scanner(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    ASSERT_TRUE(scanner.Held());
-    std::thread release([&] {
-      Sleep(100);
-      scanner.Release();
-    });
-    EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(target, "new\r\n"); }), 0) << "the save waits for the scanner";
-    release.join();
-  }
-  EXPECT_EQ(ReadBytes(target), "new\r\n");
+// An editor, a viewer or a scanner may hold the file open and share reading and writing but not its
+// replacement: the file is then written in place, and stays the same file.
+TEST_F(FileSystemTest, AFileHeldWithoutDeleteSharingIsWrittenInPlace) {
+  const std::string target = Path("held.itm");
+  WriteBytes(target, std::string(3000, 'o'));
+  const auto before = IdentityOf(target);
+  FileHold holder(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(holder.Held());
+  files_.SaveFile(target, "new\r\n");
+  EXPECT_EQ(ReadBytes(target), "new\r\n") << "shorter bytes end the file";
+  EXPECT_EQ(IdentityOf(target), before);
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"held.itm"});
+}
 
-  FileHold scanner(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_TRUE(scanner.Held());
-  const int error = ErrorNumberOf([&] { files_.SaveFile(target, "newer\r\n"); });
-  EXPECT_TRUE(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) << "error " << error;
-  scanner.Release();
-  EXPECT_EQ(ReadBytes(target), "new\r\n");
-  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"scanned.itm"});
+// A save through a link reaches the file the link names; the link stays a link and the file keeps
+// every name it has.
+TEST_F(FileSystemTest, SaveFollowsLinksAndKeepsThem) {
+  CreateDirectoryW(Utf8ToWide(Path("real folder")).c_str(), nullptr);
+  const std::string target = Path("real folder\\項目.itm");
+  enum class Kind { symbolicLink, hardLink };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string link;
+    std::string named;  // what the link names
+    std::string linkPath;  // the target's path through the link
+  } cases[] = {
+      {"Unix symbolic link to the file", Kind::symbolicLink, Path("link.itm"), target, Path("link.itm")},
+      {"Unix symbolic link to its folder", Kind::symbolicLink, Path("folder link"), Path("real folder"),
+       Path("folder link\\項目.itm")},
+      {"second hard link", Kind::hardLink, Path("other name.itm"), target, Path("other name.itm")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(target, "old\r\n");
+    std::optional<UnixSymbolicLink> symbolicLink;
+    if (c.kind == Kind::symbolicLink) symbolicLink.emplace(c.link, c.named);
+    if (c.kind == Kind::hardLink) ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(c.link).c_str(), Utf8ToWide(target).c_str(), nullptr));
+    const auto before = IdentityOf(target);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_EQ(IdentityOf(c.linkPath), before);
+
+    files_.SaveFile(c.linkPath, "new through the link\r\n");
+    EXPECT_EQ(ReadBytes(target), "new through the link\r\n");
+    EXPECT_EQ(IdentityOf(c.linkPath), IdentityOf(target)) << "the link names the file still";
+    EXPECT_EQ(IdentityOf(target)->links, before->links);
+    EXPECT_EQ(FolderEntries(Path("real folder")), std::vector<std::string>{"項目.itm"});
+    if (c.kind == Kind::hardLink) DeleteFileW(Utf8ToWide(c.link).c_str());
+  }
+}
+
+// Beyond MAX_PATH characters the paths go to the system in their long form.
+TEST_F(FileSystemTest, LongPathsAreSavedAndRead) {
+  std::string folder = folder_;
+  for (char part : {'a', 'b', 'c'}) {
+    folder += "\\" + std::string(90, part);
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + Utf8ToWide(folder)).c_str(), nullptr));
+  }
+  const std::string target = folder + "\\長い.itm";
+  ASSERT_GT(Utf8ToWide(target).size(), static_cast<std::size_t>(MAX_PATH));
+  files_.SaveFile(target, "old\r\n");
+  files_.SaveFile(target, "Notepad,memo\r\n");
+  EXPECT_TRUE(files_.IsRegularFile(target));
+  auto reader = files_.OpenForReading(target);
+  EXPECT_EQ(ReadAll(*reader, 64), "Notepad,memo\r\n");
+  reader->Close();
+  EXPECT_EQ(FolderEntries(L"\\\\?\\" + Utf8ToWide(folder)), std::vector<std::string>{"長い.itm"});
+}
+
+// A read of a pipe or a device may wait for ever, on the user-interface thread: they are refused
+// before anything is read.
+TEST_F(FileSystemTest, OnlyDiskFilesAreOpenedForReading) {
+  HANDLE server = CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const char* path : {"\\\\.\\pipe\\zarvik-items", "NUL"}) {
+    EXPECT_EQ(ErrorNumberOf([&] { files_.OpenForReading(path); }), ERROR_BAD_FILE_TYPE) << path;
+  }
+  CloseHandle(server);
 }
 
 // Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
 // ZARVIK_FULL_DISK.
-TEST(FullDiskTest, SaveOnAFullDiskReportsItAndKeepsTheOldFile) {
-  const char* root = std::getenv("ZARVIK_FULL_DISK");
-  if (!root || !*root) {
-    GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
+class FullDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* root = std::getenv("ZARVIK_FULL_DISK");
+    if (!root || !*root) GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
+    folder_ = std::string(root) + "zarvik-" + std::to_string(GetCurrentProcessId());
+    RemoveFolder(folder_);
+    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder_).c_str(), nullptr)) << folder_;
   }
-  const std::string folder = std::string(root) + "zarvik-" + std::to_string(GetCurrentProcessId());
-  RemoveFolder(folder);
-  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr)) << folder;
-  const std::string target = folder + "\\list.itm";
+  void TearDown() override {
+    if (!folder_.empty()) RemoveFolder(folder_);
+  }
+
+  // Fills the disk, then frees the number of pages again.
+  void FillLeaving(int freePages) {
+    HANDLE filler = CreateFileW(Utf8ToWide(folder_ + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(filler, INVALID_HANDLE_VALUE);
+    const std::string block(4096, 'f');
+    DWORD written = 0;
+    while (WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
+    }
+    LARGE_INTEGER size;
+    GetFileSizeEx(filler, &size);
+    const LONGLONG pages = (size.QuadPart + 4095) / 4096;
+    ASSERT_GT(pages, freePages);
+    LARGE_INTEGER end;
+    end.QuadPart = (pages - freePages) * 4096;
+    SetFilePointerEx(filler, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(filler);
+    CloseHandle(filler);
+  }
+
+  std::string folder_;
+  Win32FileSystem files_;
+};
+
+TEST_F(FullDiskTest, SaveOnAFullDiskReportsItAndKeepsTheOldFile) {
+  const std::string target = folder_ + "\\list.itm";
   const std::string old = "Notepad,memo\r\n";
   WriteBytes(target, old);
-
-  // Fill what is left of the disk.
-  HANDLE filler = CreateFileW(Utf8ToWide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(filler, INVALID_HANDLE_VALUE);
-  const std::string block(4096, 'f');
-  DWORD written = 0;
-  while (WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
-  }
-  CloseHandle(filler);
-
-  Win32FileSystem files;
-  EXPECT_EQ(ErrorNumberOf([&] { files.SaveFile(target, std::string(20000, 'n')); }), ERROR_DISK_FULL);
+  FillLeaving(0);
+  EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(target, std::string(20000, 'n')); }), ERROR_DISK_FULL);
   EXPECT_EQ(ReadBytes(target), old);
-  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"filler", "list.itm"}));
-  RemoveFolder(folder);
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"filler", "list.itm"}));
+}
+
+// A file with a second name is written in place. With room for the new bytes beside it and for the
+// copy of the old ones, but not for both the new bytes and the file grown to hold them, the write in
+// place fails half-way: the old bytes are put back, under both names.
+TEST_F(FullDiskTest, AWriteInPlaceThatFillsTheDiskPutsTheOldBytesBack) {
+  const std::string target = folder_ + "\\list.itm";
+  const std::string old = "Notepad,memo\r\n";
+  WriteBytes(target, old);
+  ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(folder_ + "\\other.itm").c_str(), Utf8ToWide(target).c_str(), nullptr));
+  FillLeaving(5);  // the new bytes take 3 pages beside the file, the copy 1, the file 2 more
+  EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(target, std::string(3 * 4096, 'n')); }), ERROR_DISK_FULL);
+  EXPECT_EQ(ReadBytes(target), old);
+  EXPECT_EQ(ReadBytes(folder_ + "\\other.itm"), old);
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"filler", "list.itm", "other.itm"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -292,6 +293,29 @@ std::string FixtureEscape(std::string_view bytes);
 
 // The calls recorded by drusk.exe in the file its DRUSK_LOG names: each call's arguments, exact bytes.
 std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path);
+
+// Files as the system sees them: which file a name reaches, and a link made from the Unix side.
+struct FileIdentity {
+  DWORD volume;
+  std::uint64_t index;
+  DWORD links;  // the number of names the file has
+  bool operator==(const FileIdentity&) const = default;
+};
+// The file the path reaches, links followed; empty when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// A Unix symbolic link at link that names target (both Windows paths), made with ln as a user of the
+// Linux side would; Wine follows it as Windows follows a symbolic link, also in DeleteFileW. Removed on
+// destruction, before its file goes: left alone, it would make ScratchFolder wait for ever.
+class UnixSymbolicLink {
+ public:
+  UnixSymbolicLink(const std::string& link, const std::string& target);
+  ~UnixSymbolicLink();
+  UnixSymbolicLink(const UnixSymbolicLink&) = delete;
+  UnixSymbolicLink& operator=(const UnixSymbolicLink&) = delete;
+
+ private:
+  std::string link_;
+};
 
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 

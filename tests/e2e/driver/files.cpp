@@ -1,0 +1,67 @@
+#include <stdexcept>
+
+#include "driver.h"
+
+namespace zarvik::e2e {
+namespace {
+
+// Wine's own export; there is none outside Wine.
+std::string UnixPathOf(const std::string& path) {
+  using Function = char*(__cdecl*)(const wchar_t*);
+  auto function = reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!function) throw std::runtime_error("not under Wine: no Unix path for " + path);
+  char* unixPath = function(Wide(path).c_str());
+  if (!unixPath) throw std::runtime_error("no Unix path for " + path);
+  std::string result(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
+
+// Wine starts a Unix program like any other (Z: is the Unix root), but its process handle may tell of
+// the end before the program has done its work: the caller waits for the effect.
+void RunUnixProgram(const std::vector<std::string>& arguments) {
+  std::string commandLine;
+  for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
+  std::wstring program = L"Z:" + Wide(arguments.front());
+  std::wstring line = Wide(commandLine);
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    throw std::runtime_error("cannot start " + arguments.front() + ": error " + std::to_string(GetLastError()));
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+UnixSymbolicLink::UnixSymbolicLink(const std::string& link, const std::string& target) : link_(link) {
+  RunUnixProgram({"/bin/ln", "-s", UnixPathOf(target), UnixPathOf(link)});
+  if (!WaitUntil([&] { return GetFileAttributesW(Wide(link).c_str()) != INVALID_FILE_ATTRIBUTES; }))
+    throw std::runtime_error("ln made no link " + link);
+}
+
+// DeleteFileW would remove the file the link names, and the link would stay.
+UnixSymbolicLink::~UnixSymbolicLink() {
+  try {
+    RunUnixProgram({"/bin/rm", "-f", UnixPathOf(link_)});
+    WaitUntil([&] { return GetFileAttributesW(Wide(link_).c_str()) == INVALID_FILE_ATTRIBUTES; });
+  } catch (const std::runtime_error&) {
+  }
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                      information.nNumberOfLinks};
+}
+
+}  // namespace zarvik::e2e
