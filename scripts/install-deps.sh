@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, and nothing when it is all there: the native and
 # MinGW-w64 toolchains, 64- and 32-bit Wine (the i386 architecture is added for wine32), a virtual display,
-# the fonts and the Japanese locale that the tests run the program under.
+# the fonts and the Japanese, Central European and Cyrillic locales that the tests run the program under.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
@@ -23,7 +23,10 @@ if ((${#missing[@]})); then
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Wine takes the system's code pages from the Unix locale: ja_JP.UTF-8 gives the Japanese system (932).
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
-  "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
-fi
+# Wine takes the system's code pages from the Unix locale: ja_JP.UTF-8 gives the Japanese system (932),
+# pl_PL.UTF-8 the Central European one (1250 and 852), ru_RU.UTF-8 the Cyrillic one (1251 and 866).
+for name in ja_JP pl_PL ru_RU; do
+  if ! locale -a 2>/dev/null | grep -qix "$name\.utf-\?8"; then
+    "${sudo[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

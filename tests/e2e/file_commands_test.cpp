@@ -628,43 +628,63 @@ TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAl
   ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
 }
 
-// In code page 1252: ordinary titles, hostile ones with bytes that 437 has as lead bytes of 932 (é is 82
-// there, so a class name ending in it would take its closing quote), and what cannot arrive exactly.
-const std::vector<FixtureWindow> kWesternWindows = {
-    {"Caf\xE9 cr\xE8me", "ZvBatchW"},             // Café crème
-    {"Gr\xF6\xDF" "e 50 %, na\xEFve", "ZvBatchW"},  // Größe 50 %, naïve
-    {"a & drusk injected", "ZvBatchW\xE9"},
-    {"\"\xE9& drusk amp & x", "ZvBatchW"},
-    {"x\xE9\xE9\" | drusk piped", "ZvBatchW"},
-    {"price 50 \x80", "ZvBatchW"},  // the euro sign has no place in 437
-    {"\xE9%PATH%", "ZvBatchW"},
-    {"bell\x07", "ZvBatchW"},
+// A system whose ANSI and OEM code pages differ, with titles in its ANSI code page: ordinary ones, hostile
+// ones with a letter whose OEM byte is a lead byte of 932 (so that a class name ending in it would take
+// its closing quote there), and ones that cannot arrive exactly.
+struct SingleByteSystem {
+  const char* locale;
+  const char* oem;
+  std::string letter;              // in the ANSI code page; its OEM byte is a lead byte of 932
+  std::vector<std::string> titles;  // ordinary ones, which arrive exactly
+  std::string euro;                // the euro sign, which has no place in the OEM code page
+  std::string firstLine;           // the line of the first title, in the OEM code page
 };
 
-TEST(MakeBatchCommand, WrittenOnAWesternSystemArrivesExactlyThereAndRunsDruskAloneOnAJapaneseOne) {
-  Fixture fixture({.windows = kWesternWindows, .locale = kWestern});
-  Zarvik zarvik({}, kLocaleStartTimeout, kWestern);
-  const std::string folder = ScratchFolder("batch-western");
-  const std::string batchPath = folder + "\\made.bat";
-  std::string errorText;
-  std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatchW", "ZvBatchW\xE9"}, batchPath, errorText);
-  ASSERT_EQ(rows.size(), kWesternWindows.size());
-  EXPECT_EQ(errorText,
-            "3 windows were left out of the batch file: 1 for " + std::string(kControlCharacterReason) +
-                "; 1 for a character that the console's code page 437 has no place for, so that Drusk would receive "
-                "another text; 1 for a percent sign right after a non-ASCII character, which a console of another "
-                "code page may read together with it, so that a lone percent sign would expand a variable.");
-  std::erase_if(rows, [](const ListRow& row) {
-    return row.title == "price 50 \x80" || row.title == "\xE9%PATH%" || row.title == "bell\x07";
-  });
+const SingleByteSystem kSingleByteSystems[] = {
+    {"C.UTF-8", "437", "\xE9",  // é, 82 in 437
+     {"Caf\xE9 cr\xE8me", "Gr\xF6\xDF" "e 50 %, na\xEFve"}, "\x80",
+     "Drusk \"ZvBatchSb\" \"Caf\x82 cr\x8Ame\"\r\n"},
+    {"pl_PL.UTF-8", "852", "\xB3",  // ł, 88 in 852
+     {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", "Pi\xEA\xE6 \"z\xB3otych\" 100 %"}, "\x80",
+     "Drusk \"ZvBatchSb\" \"Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\"\xAB\xE4\r\n"},
+    {"ru_RU.UTF-8", "866", "\xC4",  // Д, 84 in 866
+     {"\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2 1.txt - \xC1\xEB\xEE\xEA\xED\xEE\xF2", "\xCF\xF0\xE8\xE2\xE5\xF2, \"\xEC\xE8\xF0\""}, "\x88",
+     "Drusk \"ZvBatchSb\" \"\x84\xAE\xAA\xE3\xAC\xA5\xAD\xE2 1.txt - \x81\xAB\xAE\xAA\xAD\xAE\"\xE2\r\n"},
+};
 
-  const std::string contents = ReadBytes(batchPath);
-  ASSERT_EQ(LineCount(contents), rows.size()) << HexBytes(contents);
-  EXPECT_NE(contents.find("Drusk \"ZvBatchW\" \"Caf\x82 cr\x8A" "me\"\r\n"), std::string::npos)
-      << "written in the OEM code page: " << HexBytes(contents);
-  EXPECT_EQ(RunBatchFile(batchPath, kWestern), CallsOf(rows)) << HexBytes(contents);
-  EXPECT_EQ(RunBatchFile(batchPath, kJapanese).size(), rows.size()) << HexBytes(contents);
-  ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
+TEST(MakeBatchCommand, WrittenWhereTheCodePagesDifferArrivesExactlyThereAndRunsDruskAloneOnAJapaneseSystem) {
+  for (const SingleByteSystem& system : kSingleByteSystems) {
+    SCOPED_TRACE(system.locale);
+    const std::string hostileClass = "ZvBatchSb" + system.letter;
+    std::vector<FixtureWindow> windows;
+    for (const std::string& title : system.titles) windows.push_back({title, "ZvBatchSb"});
+    const std::vector<std::string> leftOut = {"price 50 " + system.euro, system.letter + "%PATH%", "bell\x07"};
+    for (const std::string& title : leftOut) windows.push_back({title, "ZvBatchSb"});
+    windows.insert(windows.end(), {{"a & drusk injected", hostileClass},
+                                   {"\"" + system.letter + "& drusk amp & x", "ZvBatchSb"},
+                                   {"x" + system.letter + system.letter + "\" | drusk piped", "ZvBatchSb"}});
+    Fixture fixture({.windows = windows, .locale = system.locale});
+    Zarvik zarvik({}, kLocaleStartTimeout, system.locale);
+    const std::string folder = ScratchFolder(std::string("batch-") + system.locale);
+    const std::string batchPath = folder + "\\made.bat";
+    std::string errorText;
+    std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatchSb", hostileClass}, batchPath, errorText);
+    ASSERT_EQ(rows.size(), windows.size());
+    EXPECT_EQ(errorText,
+              "3 windows were left out of the batch file: 1 for " + std::string(kControlCharacterReason) +
+                  "; 1 for a character that the console's code page " + system.oem +
+                  " has no place for, so that Drusk would receive another text; 1 for a percent sign right after "
+                  "a non-ASCII character, which a console of another code page may read together with it, so "
+                  "that a lone percent sign would expand a variable.");
+    std::erase_if(rows, [&](const ListRow& row) { return std::count(leftOut.begin(), leftOut.end(), row.title); });
+
+    const std::string contents = ReadBytes(batchPath);
+    ASSERT_EQ(LineCount(contents), rows.size()) << HexBytes(contents);
+    EXPECT_NE(contents.find(system.firstLine), std::string::npos) << "written in the OEM code page: " << HexBytes(contents);
+    EXPECT_EQ(RunBatchFile(batchPath, system.locale), CallsOf(rows)) << HexBytes(contents);
+    EXPECT_EQ(RunBatchFile(batchPath, kJapanese).size(), rows.size()) << HexBytes(contents);
+    ExpectNothingElseRan(folder, {"drusk-" + std::string(system.locale) + ".log", "drusk-ja_JP.UTF-8.log"});
+  }
 }
 
 }  // namespace
