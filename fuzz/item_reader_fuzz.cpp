@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "item_lines.h"
 #include "items/item_file.h"
 
 namespace {
@@ -13,16 +14,16 @@ using Lines = std::vector<std::string>;
 
 Lines ReadAtOnce(std::string_view data) {
   ItemLineReader reader;
-  Lines lines;
+  zarvik::ItemLines lines;
   reader.Feed(data, lines);
   reader.Finish(lines);
-  return lines;
+  return lines.lines;
 }
 
 // Chunks of 0 to 8 bytes, so that CR and LF land in different chunks and empty reads occur.
 Lines ReadInChunks(std::string_view data, std::uint32_t seed) {
   ItemLineReader reader;
-  Lines lines;
+  zarvik::ItemLines lines;
   while (!data.empty()) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t size = std::min<std::size_t>(seed >> 16 & 7, data.size());
@@ -30,7 +31,7 @@ Lines ReadInChunks(std::string_view data, std::uint32_t seed) {
     data.remove_prefix(size);
   }
   reader.Finish(lines);
-  return lines;
+  return lines.lines;
 }
 
 bool HoldsLineBreakOrEnd(std::string_view text) { return text.find_first_of("\r\x1A") != std::string_view::npos; }

@@ -68,6 +68,12 @@ echo "pinned to CPU $cpu of $(nproc); load average $(cut -d' ' -f1-3 /proc/loada
 run_part exe
 run_part startup
 for size in "${sizes[@]}"; do run_part windows "$size"; done
+# The memory of an item file's load, in both builds (it needs no pinning: nothing is timed against another).
+for arch in win64 win32; do
+  cmake --preset "$arch" >/dev/null
+  cmake --build --preset "$arch" --target zarvik_item_bench
+  scripts/wine-run.sh "$PWD/build/$arch/wineprefix" "build/$arch/bin/zarvik_item_bench.exe"
+done
 if [ -s "$repinned_log" ]; then
   echo "bench.sh: pinned again during the run:" $(sort -u "$repinned_log" | cut -d' ' -f2 | sort | uniq -c)
 fi

@@ -8,7 +8,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kEndOfData = '\x1A';
 }  // namespace
 
-void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& lines) {
+void ItemLineReader::Feed(std::string_view bytes, ItemLineSink& lines) {
   if (ended_) return;
   // The LF of a CR LF can arrive at the start of the next chunk.
   if (afterCarriageReturn_ && !bytes.empty()) {
@@ -17,17 +17,18 @@ void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& line
   }
   while (!bytes.empty()) {
     const auto stop = bytes.find_first_of("\r\x1A");
-    if (stop == std::string_view::npos) {
-      pending_.append(bytes);
-      return;
+    const std::string_view text = bytes.substr(0, stop);
+    if (!text.empty()) {
+      lines.AppendToLine(text);
+      lineHasBytes_ = true;
     }
-    pending_.append(bytes.substr(0, stop));
+    if (stop == std::string_view::npos) return;
     if (bytes[stop] == kEndOfData) {
       ended_ = true;
       return;
     }
-    lines.push_back(std::move(pending_));
-    pending_.clear();
+    lines.EndLine();
+    lineHasBytes_ = false;
     bytes.remove_prefix(stop + 1);
     if (bytes.empty()) {
       afterCarriageReturn_ = true;
@@ -37,10 +38,10 @@ void ItemLineReader::Feed(std::string_view bytes, std::vector<std::string>& line
   }
 }
 
-void ItemLineReader::Finish(std::vector<std::string>& lines) {
+void ItemLineReader::Finish(ItemLineSink& lines) {
   // Only a line that holds bytes can be without a line end; an empty one would be an invention.
-  if (!pending_.empty()) lines.push_back(std::move(pending_));
-  pending_.clear();
+  if (lineHasBytes_) lines.EndLine();
+  lineHasBytes_ = false;
   afterCarriageReturn_ = false;
   ended_ = true;
 }

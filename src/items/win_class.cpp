@@ -1,26 +1,37 @@
 #include "items/win_class.h"
 
-#include "items/item_file.h"
+#include <new>
+
+#include "platform/errors.h"
 
 namespace WinClass {
 
-std::optional<std::vector<std::string>> ItemList;
+std::optional<zarvik::ItemLineSet> ItemList;
 
 void LoadItemList(const std::string& path, zarvik::FileSystem& files) {
   if (!files.IsRegularFile(path)) return;
-  // The new list takes the old one's place before the file is opened, so a failure to open or read
-  // leaves it (empty or partial) in place of the old one.
-  std::vector<std::string>& lines = ItemList.emplace();
-  std::unique_ptr<zarvik::FileReader> file = files.OpenForReading(path);
-  zarvik::ItemLineReader reader;
-  std::string chunk(64 * 1024, '\0');
-  while (!reader.DataEnded()) {
-    const std::size_t count = file->Read(chunk.data(), chunk.size());
-    if (count == 0) break;
-    reader.Feed(std::string_view(chunk.data(), count), lines);
+  zarvik::ItemLineSet lines;
+  try {
+    std::unique_ptr<zarvik::FileReader> file = files.OpenForReading(path);
+    lines.Reserve(file->Size());
+    zarvik::ItemLineReader reader;
+    std::string chunk(64 * 1024, '\0');
+    while (!reader.DataEnded()) {
+      const std::size_t count = file->Read(chunk.data(), chunk.size());
+      if (count == 0) break;
+      reader.Feed(std::string_view(chunk.data(), count), lines);
+    }
+    reader.Finish(lines);
+    lines.ShrinkToFit();
+    file->Close();
+  } catch (const zarvik::EInOutError&) {
+    // A failure to open or read leaves the new list, empty or partial, in place of the old one.
+    ItemList = std::move(lines);
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw zarvik::EInOutError(zarvik::errorNotEnoughMemory);
   }
-  reader.Finish(lines);
-  file->Close();
+  ItemList = std::move(lines);
 }
 
 bool ItemListContains(std::string_view className, std::string_view title) {
@@ -28,10 +39,7 @@ bool ItemListContains(std::string_view className, std::string_view title) {
   std::string key;
   key.reserve(className.size() + 1 + title.size());
   key.append(className).append(",").append(title);
-  for (const std::string& line : *ItemList) {
-    if (line == key) return true;
-  }
-  return false;
+  return ItemList->Contains(key);
 }
 
 }  // namespace WinClass

@@ -274,6 +274,34 @@ TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+// A 3 GB item file (sparse: it takes no room on the disk) cannot be held by the 32-bit build: the error
+// box says so in the system's words, and the item list loaded before stays.
+TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
+  if (sizeof(void*) == 8) GTEST_SKIP() << "the 64-bit build would hold it";
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("open-too-large");
+  WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
+  const std::string huge = folder + "\\huge.itm";
+  HANDLE file = CreateFileW(Wide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = 3ll << 30;
+  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+  CloseHandle(file);
+
+  Zarvik zarvik({folder + "\\two.itm"});
+  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  dialog.SetFileName(huge);
+  dialog.Ok();
+  EXPECT_EQ(ErrorBoxText(zarvik), "I/O ｴﾗｰ (8)");
+  WaitUntilIdle(zarvik);
+  ClickButton(zarvik.Button("&Refresh"));
+  std::vector<std::string> titles = Titles(zarvik.List().Rows());
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"bravo", "delta"})) << "the list of two.itm restricts the listing still";
+  DeleteFileW(Wide(huge).c_str());
+}
+
 TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   Zarvik zarvik;
   const std::string folder = ScratchFolder("dialogs");

@@ -113,6 +113,24 @@ TEST(Startup, APipeOrADeviceAsTheItemFileIsNeverReadAndTheWindowAnswers) {
   CloseHandle(server);
 }
 
+// 48 MB of line ends around one named window: held as one empty line and one other, it loads in
+// little memory in either build (the benchmark prints how little).
+TEST(Startup, AnItemFileOfMillionsOfLineEndsLoads) {
+  Fixture fixture({.windows = {{"named among line ends", "StartupBig"}, {"not named", "StartupBig"}}});
+  const std::string folder = ScratchFolder("startup-big");
+  std::string half;
+  for (int i = 0; i < (12 << 20); ++i) half += "\r\n";  // 24 MB
+  const std::string path = WriteItemFile(folder, "line ends.itm", half + "StartupBig,named among line ends\r\n" + half);
+  Zarvik zarvik({path}, milliseconds(60000));
+  EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr) << "no error box";
+  std::set<std::string> titles;
+  for (const ListRow& row : zarvik.List().Rows())
+    if (row.className == "StartupBig") titles.insert(row.title);
+  EXPECT_EQ(titles, std::set<std::string>{"named among line ends"});
+  EXPECT_EQ(zarvik.Close(), 0u);
+  DeleteFileW(Wide(path).c_str());
+}
+
 TEST(Startup, AnItemFileThatDoesNotExistIsNoError) {
   Fixture fixture({.windows = {{"any window", "StartupMissing"}}});
   Zarvik zarvik({ScratchFolder("startup-missing") + "\\no such file.itm"});

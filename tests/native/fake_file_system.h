@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@ class FakeFileSystem : public FileSystem {
     std::optional<int> readErrorAfter;  // bytes delivered before a read fails with readError
     int readError = 0;
     std::optional<int> closeError;
+    std::optional<std::uint64_t> size;  // the size the file tells, when not that of its contents
   };
 
   std::map<std::string, File> files;
@@ -51,7 +53,7 @@ class FakeFileSystem : public FileSystem {
       if (!closed_) ++owner_.closeCount;
     }
 
-    std::uint64_t Size() override { return file_.contents.size(); }
+    std::uint64_t Size() override { return file_.size.value_or(file_.contents.size()); }
 
     std::size_t Read(char* buffer, std::size_t size) override {
       std::size_t count = std::min({size, owner_.readSize, file_.contents.size() - at_});

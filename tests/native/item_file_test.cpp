@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "item_lines.h"
+
 namespace zarvik {
 namespace {
 
@@ -10,19 +12,19 @@ using Lines = std::vector<std::string>;
 
 Lines ReadInChunks(std::string_view data, std::size_t chunkSize) {
   ItemLineReader reader;
-  Lines lines;
+  ItemLines lines;
   for (std::size_t at = 0; at < data.size(); at += chunkSize) reader.Feed(data.substr(at, chunkSize), lines);
   reader.Finish(lines);
-  return lines;
+  return lines.lines;
 }
 
 Lines ReadSplitAt(std::string_view data, std::size_t split) {
   ItemLineReader reader;
-  Lines lines;
+  ItemLines lines;
   reader.Feed(data.substr(0, split), lines);
   reader.Feed(data.substr(split), lines);
   reader.Finish(lines);
-  return lines;
+  return lines.lines;
 }
 
 TEST(ItemLineReader, SplitsDataIntoLines) {
@@ -66,24 +68,24 @@ TEST(ItemLineReader, SplitsDataIntoLines) {
 
 TEST(ItemLineReader, JoinsCrAndLfFallingInDifferentChunks) {
   ItemLineReader reader;
-  Lines lines;
+  ItemLines lines;
   reader.Feed("a,1\r", lines);
-  EXPECT_EQ(lines, Lines{"a,1"});
+  EXPECT_EQ(lines.lines, Lines{"a,1"});
   reader.Feed("", lines);
   reader.Feed("\nb,2\r", lines);
   reader.Feed("\n", lines);
   reader.Finish(lines);
-  EXPECT_EQ(lines, (Lines{"a,1", "b,2"}));
+  EXPECT_EQ(lines.lines, (Lines{"a,1", "b,2"}));
 }
 
 TEST(ItemLineReader, IgnoresEverythingFedAfterCtrlZ) {
   ItemLineReader reader;
-  Lines lines;
+  ItemLines lines;
   reader.Feed("a\r\nb\x1A", lines);
   EXPECT_TRUE(reader.DataEnded());
   reader.Feed("c\r\nd\r\n", lines);
   reader.Finish(lines);
-  EXPECT_EQ(lines, (Lines{"a", "b"}));
+  EXPECT_EQ(lines.lines, (Lines{"a", "b"}));
 }
 
 TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
@@ -116,10 +118,7 @@ TEST(ItemFileContents, ReadsBackAsTheRecordsLines) {
       {"two\nlines", "Edit", "00000003"},       {"  spaced  ", " Cls ", "00000004"},
       {"\"quoted\"", "Q", "00000005"},          {"", "Untitled", "00000006"},
   };
-  ItemLineReader reader;
-  Lines lines;
-  reader.Feed(ItemFileContents(records), lines);
-  reader.Finish(lines);
+  const Lines lines = ReadInChunks(ItemFileContents(records), 7);
   ASSERT_EQ(lines.size(), records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(lines[i], records[i].className + "," + records[i].title);

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "fake_file_system.h"
 
 namespace {
 
 using zarvik::EInOutError;
 using zarvik::FakeFileSystem;
-using Lines = std::vector<std::string>;
+using Lines = std::set<std::string>;
+
+// The list holds exactly these distinct lines.
+void ExpectItemList(const Lines& lines) {
+  ASSERT_TRUE(WinClass::ItemList.has_value());
+  EXPECT_EQ(WinClass::ItemList->DistinctLines(), lines.size());
+  for (const std::string& line : lines) EXPECT_TRUE(WinClass::ItemList->Contains(line)) << '"' << line << '"';
+}
 
 // ItemList is the program's one list; every test starts without one.
 class WinClassTest : public testing::Test {
@@ -68,29 +77,28 @@ TEST_F(WinClassTest, ContainsExactlyTheWholeLines) {
 
 TEST_F(WinClassTest, EmptyLinesNeverMatch) {
   Load("\r\n\r\n");
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"", ""}));
+  ExpectItemList({""});
   EXPECT_FALSE(WinClass::ItemListContains("", ""));
 }
 
-TEST_F(WinClassTest, LoadsTheLinesInFileOrderAcrossReads) {
+TEST_F(WinClassTest, LoadsTheLinesAcrossReads) {
   files.readSize = 3;
   Load("B,2\r\nA,1\r\nB,2\r\nC,3");
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"B,2", "A,1", "B,2", "C,3"}));
+  ExpectItemList({"B,2", "A,1", "C,3"});
   EXPECT_EQ(files.openCount, 1);
   EXPECT_EQ(files.closeCount, 1);
 }
 
 TEST_F(WinClassTest, EmptyFileGivesAnEmptyList) {
   Load("");
-  ASSERT_TRUE(WinClass::ItemList.has_value());
-  EXPECT_TRUE(WinClass::ItemList->empty());
+  ExpectItemList({});
   EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
 }
 
 TEST_F(WinClassTest, SecondLoadReplacesTheFirstList) {
   Load("A,1\r\nB,2\r\n");
   Load("B,2\r\nC,3\r\n");
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"B,2", "C,3"}));
+  ExpectItemList({"B,2", "C,3"});
   EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
   EXPECT_TRUE(WinClass::ItemListContains("C", "3"));
 }
@@ -105,7 +113,7 @@ TEST_F(WinClassTest, MissingFileOrFolderLeavesTheListAsItWas) {
 
     Load("A,1\r\n");
     WinClass::LoadItemList(path, files);
-    EXPECT_EQ(*WinClass::ItemList, Lines{"A,1"});
+    ExpectItemList({"A,1"});
   }
   EXPECT_EQ(files.openCount, 2);
 }
@@ -120,8 +128,7 @@ TEST_F(WinClassTest, FailureToOpenLeavesANewEmptyList) {
     EXPECT_EQ(error.ErrorCode(), 5);
     EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
   }
-  ASSERT_TRUE(WinClass::ItemList.has_value());
-  EXPECT_TRUE(WinClass::ItemList->empty());
+  ExpectItemList({});
   EXPECT_FALSE(WinClass::ItemListContains("A", "1"));
 }
 
@@ -137,7 +144,7 @@ TEST_F(WinClassTest, FailureMidReadKeepsTheLinesReadAndClosesTheFile) {
     EXPECT_EQ(error.ErrorCode(), 23);
     EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (23)");
   }
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,2"}));
+  ExpectItemList({"A,1", "B,2"});
   EXPECT_EQ(files.closeCount, 1);
 }
 
@@ -146,7 +153,7 @@ TEST_F(WinClassTest, FailureToCloseIsReportedAfterTheWholeFile) {
   file.closeError = 6;
   files.files["items.itm"] = file;
   EXPECT_THROW(WinClass::LoadItemList("items.itm", files), EInOutError);
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,2"}));
+  ExpectItemList({"A,1", "B,2"});
 }
 
 TEST_F(WinClassTest, StopsReadingAtCtrlZ) {
@@ -155,7 +162,25 @@ TEST_F(WinClassTest, StopsReadingAtCtrlZ) {
   file.readError = 23;
   files.files["items.itm"] = file;
   WinClass::LoadItemList("items.itm", files);
-  EXPECT_EQ(*WinClass::ItemList, (Lines{"A,1", "B,"}));
+  ExpectItemList({"A,1", "B,"});
+}
+
+// A file larger than the memory the program can have: the system's words for that, and the list that
+// was there before stays, rather than an empty or partial one.
+TEST_F(WinClassTest, RunningOutOfMemoryKeepsTheEarlierListAndSaysSo) {
+  Load("A,1\r\n");
+  FakeFileSystem::File huge{"B,2\r\n"};
+  huge.size = std::uint64_t{1} << 62;
+  files.files["huge.itm"] = huge;
+  try {
+    WinClass::LoadItemList("huge.itm", files);
+    FAIL() << "no error";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 8);
+    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (8)");
+  }
+  ExpectItemList({"A,1"});
+  EXPECT_EQ(files.closeCount, files.openCount) << "the file is closed";
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
 TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   HWND named = MakeWindow("RestrictNamed", "named window", false);
   HWND other = MakeWindow("RestrictOther", "other window", false);
-  WinClass::ItemList = std::vector<std::string>{"RestrictNamed,named window"};
+  WinClass::ItemList.emplace().AppendToLine("RestrictNamed,named window");
+  WinClass::ItemList->EndLine();
   context.arguments = {"no such file.itm"};
   Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
