@@ -70,7 +70,6 @@ TEST(Fixture, EndsWithExitCodeZeroOnceEveryWindowIsClosed) {
 // code page 932, whatever locale the test runs in.
 TEST(Process, StartsUnderTheGivenLocaleAndGivesTheExitCode) {
   Fixture fixture({.windows = {{"\x96\xB3\x91\xE8", "DriverJapanese"}}, .locale = "ja_JP.UTF-8"});
-  EXPECT_EQ(WindowProcessId(fixture.Windows()[0]), fixture.process().Id());
   EXPECT_EQ(WindowTextUtf8(fixture.Windows()[0]), "\u7121\u984C");  // 無題
   EXPECT_EQ(fixture.Stop(), std::optional<DWORD>(0));
 

@@ -58,8 +58,11 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
+  // Of a process started under a locale, both are known only once it is adopted.
   DWORD Id() const { return id_; }
-  HANDLE Handle() const { return process_; }  // null for a short-lived process started under a locale
+  HANDLE Handle() const { return process_; }
+  // Makes the process of that id the started one, found by a window of its own: for a start under a locale.
+  void Adopt(DWORD id);
   bool Running() const;
   // The exit code once the process has ended; empty if it still runs when the timeout passes.
   std::optional<DWORD> WaitForExit(milliseconds timeout = kDefaultTimeout);

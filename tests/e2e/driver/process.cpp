@@ -2,13 +2,10 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "driver.h"
-
-#include <tlhelp32.h>
 
 namespace zarvik::e2e {
 
@@ -158,17 +155,6 @@ Process::Process(const ProcessOptions& options) {
 
 namespace {
 
-std::set<DWORD> ProcessIdsOf(std::string_view exeName) {
-  std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry{sizeof entry};
-  const std::wstring name = Wide(exeName);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) ids.insert(entry.th32ProcessID);
-  CloseHandle(snapshot);
-  return ids;
-}
-
 // The Unix path of a Windows path, which Wine's kernel32 gives.
 std::string UnixPath(const std::string& path) {
   using Convert = char*(CDECL*)(const WCHAR*);
@@ -193,11 +179,10 @@ std::optional<DWORD> ReadExitCode(const std::string& path) {
 // Wine takes a process's code pages from the Unix locale it was started in, and a Windows process starts
 // its children in its own, whatever environment it gives them. A Unix program that a Windows process
 // starts does get that environment, so the program goes through a shell that sets LC_ALL and runs wine,
-// then writes the exit code to a file. Its Windows process is the one of that exe that was not there
-// before; one that ends before it is found is waited for through the file alone.
+// then writes the exit code to a file, through which the process is waited for. Its Windows process is
+// known once the test finds a window of it (Adopt): nothing else tells it apart from an earlier process
+// of the same exe, since Wine hands out the ids of ended processes again at once.
 void Process::StartUnderLocale(const ProcessOptions& options) {
-  const std::string exeName = options.exePath.substr(options.exePath.find_last_of("\\/") + 1);
-  const std::set<DWORD> before = ProcessIdsOf(exeName);
   char temporary[MAX_PATH];
   GetTempPathA(MAX_PATH, temporary);
   static int counter = 0;
@@ -218,21 +203,13 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
                              std::to_string(GetLastError()));
   if (info.hThread) CloseHandle(info.hThread);
   if (info.hProcess) CloseHandle(info.hProcess);
-  WaitUntil(
-      [&] {
-        for (DWORD id : ProcessIdsOf(exeName)) {
-          if (before.count(id)) continue;
-          process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
-          if (process_ != nullptr) {
-            id_ = id;
-            return true;
-          }
-        }
-        return ReadExitCode(exitCodeFile_).has_value();
-      },
-      milliseconds(60000));
-  if (process_ == nullptr && !ReadExitCode(exitCodeFile_))
-    throw std::runtime_error("no process of " + options.exePath + " started under " + options.locale);
+}
+
+void Process::Adopt(DWORD id) {
+  if (process_ != nullptr) return;
+  process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, id);
+  if (process_ == nullptr) throw std::runtime_error("cannot open process " + std::to_string(id));
+  id_ = id;
 }
 
 Process::~Process() {

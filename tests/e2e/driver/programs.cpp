@@ -69,17 +69,19 @@ Fixture::Fixture(const FixtureOptions& options) {
   start.locale = options.locale;
   process_ = std::make_unique<Process>(start);
 
-  HANDLE waitFor[] = {ready, process_->Handle()};
   // Wine takes some milliseconds for each window it creates: thousands take minutes on a busy machine.
-  DWORD woken = WaitForMultipleObjects(2, waitFor, FALSE, 60000 + 60 * static_cast<DWORD>(options.count));
+  bool isReady = false;
+  WaitUntil([&] { return (isReady = WaitForSingleObject(ready, 0) == WAIT_OBJECT_0) || !process_->Running(); },
+            milliseconds(60000 + 60 * options.count), milliseconds(5));
   CloseHandle(ready);
-  if (woken != WAIT_OBJECT_0) {
+  if (!isReady) {
     CloseHandle(quit_);
-    throw std::runtime_error(woken == WAIT_OBJECT_0 + 1 ? "the fixture process ended before its windows were ready"
-                                                        : "the fixture's windows were not ready in time");
+    throw std::runtime_error(process_->Running() ? "the fixture's windows were not ready in time"
+                                                 : "the fixture process ended before its windows were ready");
   }
   windows_ = ReadHandles(handlesPath);
   std::remove(handlesPath.c_str());
+  if (!windows_.empty()) process_->Adopt(WindowProcessId(windows_.front()));
 }
 
 std::optional<DWORD> Fixture::Stop() {
@@ -117,7 +119,8 @@ Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout, std::st
   // The application's own window bears the same caption but has no size.
   main_ = WaitForWindow(
       [&]() -> HWND {
-        for (HWND window : TopLevelWindowsOf(process_.Id())) {
+        // A process started under a locale is found by its main window: there is one zarvik at a time.
+        for (HWND window : process_.Handle() ? TopLevelWindowsOf(process_.Id()) : TopLevelWindows()) {
           WindowState state = StateOf(window);
           if (state.visible && state.rect.right > state.rect.left && WindowTextUtf8(window) == kMainCaption)
             return window;
@@ -125,6 +128,7 @@ Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout, std::st
         return nullptr;
       },
       "zarvik's main window", timeout);
+  process_.Adopt(WindowProcessId(main_));
   WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
 }
 
