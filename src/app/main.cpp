@@ -10,6 +10,8 @@
 using namespace zarvik;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // What the system loads on the program's behalf later comes from the system folder too.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   Win32FileSystem files;
   Win32TopLevelWindows windows;
   ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows};

@@ -297,7 +297,9 @@ std::string FixtureEscape(std::string_view bytes);
 // The calls recorded by drusk.exe in the file its DRUSK_LOG names: each call's arguments, exact bytes.
 std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path);
 
-// Files as the system sees them: which file a name reaches, and a link made from the Unix side.
+// Files as the system sees them: the Unix path of a Windows path (which Wine's kernel32 gives), which
+// file a name reaches, and a link made from the Unix side.
+std::string UnixPath(const std::string& path);
 struct FileIdentity {
   DWORD volume;
   std::uint64_t index;
@@ -328,6 +330,10 @@ class Zarvik {
   // The locale is the Unix one that its code pages come from (see ProcessOptions::locale).
   explicit Zarvik(std::vector<std::string> arguments = {}, milliseconds timeout = kDefaultTimeout,
                   std::string locale = {});
+  // A zarvik.exe of the options' path (a copy elsewhere), arguments and environment.
+  static Zarvik Started(const ProcessOptions& options, milliseconds timeout = kDefaultTimeout) {
+    return Zarvik(Options{}, options, timeout);
+  }
 
   Process& process() { return process_; }
   HWND MainWindow() const { return main_; }
@@ -338,6 +344,9 @@ class Zarvik {
   DWORD Close(milliseconds timeout = kDefaultTimeout);
 
  private:
+  struct Options {};  // keeps the constructor below apart from the one of arguments in braces
+  Zarvik(Options, const ProcessOptions& options, milliseconds timeout);
+
   Process process_;
   HWND main_ = nullptr;
 };

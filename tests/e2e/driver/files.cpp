@@ -5,19 +5,6 @@
 namespace zarvik::e2e {
 namespace {
 
-// Wine's own export; there is none outside Wine.
-std::string UnixPathOf(const std::string& path) {
-  using Function = char*(__cdecl*)(const wchar_t*);
-  auto function = reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!function) throw std::runtime_error("not under Wine: no Unix path for " + path);
-  char* unixPath = function(Wide(path).c_str());
-  if (!unixPath) throw std::runtime_error("no Unix path for " + path);
-  std::string result(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return result;
-}
-
 // Wine starts a Unix program like any other (Z: is the Unix root), but its process handle may tell of
 // the end before the program has done its work: the caller waits for the effect.
 void RunUnixProgram(const std::vector<std::string>& arguments) {
@@ -37,7 +24,7 @@ void RunUnixProgram(const std::vector<std::string>& arguments) {
 }  // namespace
 
 UnixSymbolicLink::UnixSymbolicLink(const std::string& link, const std::string& target) : link_(link) {
-  RunUnixProgram({"/bin/ln", "-s", UnixPathOf(target), UnixPathOf(link)});
+  RunUnixProgram({"/bin/ln", "-s", UnixPath(target), UnixPath(link)});
   if (!WaitUntil([&] { return GetFileAttributesW(Wide(link).c_str()) != INVALID_FILE_ATTRIBUTES; }))
     throw std::runtime_error("ln made no link " + link);
 }
@@ -45,7 +32,7 @@ UnixSymbolicLink::UnixSymbolicLink(const std::string& link, const std::string& t
 // DeleteFileW would remove the file the link names, and the link would stay.
 UnixSymbolicLink::~UnixSymbolicLink() {
   try {
-    RunUnixProgram({"/bin/rm", "-f", UnixPathOf(link_)});
+    RunUnixProgram({"/bin/rm", "-f", UnixPath(link_)});
     WaitUntil([&] { return GetFileAttributesW(Wide(link_).c_str()) == INVALID_FILE_ATTRIBUTES; });
   } catch (const std::runtime_error&) {
   }

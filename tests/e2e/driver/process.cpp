@@ -155,18 +155,6 @@ Process::Process(const ProcessOptions& options) {
 
 namespace {
 
-// The Unix path of a Windows path, which Wine's kernel32 gives.
-std::string UnixPath(const std::string& path) {
-  using Convert = char*(CDECL*)(const WCHAR*);
-  auto convert = reinterpret_cast<Convert>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-  if (convert == nullptr) throw std::runtime_error("a start under another locale needs Wine");
-  char* unixPath = convert(Wide(path).c_str());
-  if (unixPath == nullptr) throw std::runtime_error("no Unix path for " + path);
-  std::string result(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return result;
-}
-
 std::optional<DWORD> ReadExitCode(const std::string& path) {
   std::ifstream file(path);
   unsigned long code = 0;
@@ -175,6 +163,17 @@ std::optional<DWORD> ReadExitCode(const std::string& path) {
 }
 
 }  // namespace
+
+std::string UnixPath(const std::string& path) {
+  using Convert = char*(CDECL*)(const WCHAR*);
+  auto convert = reinterpret_cast<Convert>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  if (convert == nullptr) throw std::runtime_error("not under Wine: no Unix path for " + path);
+  char* unixPath = convert(Wide(path).c_str());
+  if (unixPath == nullptr) throw std::runtime_error("no Unix path for " + path);
+  std::string result(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
 
 // Wine takes a process's code pages from the Unix locale it was started in, and a Windows process starts
 // its children in its own, whatever environment it gives them. A Unix program that a Windows process
@@ -189,9 +188,12 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
   exitCodeFile_ = std::string(temporary) + "zarvik-e2e-exit-" + std::to_string(GetCurrentProcessId()) + "-" +
                   std::to_string(++counter);
   DeleteFileA(exitCodeFile_.c_str());
-  std::string commandLine = "sh -c " + QuoteArgument("LC_ALL=$1 wine \"${@:3}\"; echo $? >\"$2.part\"; mv \"$2.part\" \"$2\"") +
-                            " bash " + QuoteArgument(options.locale) + " " + QuoteArgument(UnixPath(exitCodeFile_)) +
-                            " " + QuoteArgument(options.exePath);
+  // Wine leaves its own variables (WINEDLLOVERRIDES...) out of a Unix program's environment: env sets
+  // the added ones again.
+  std::string commandLine = "sh -c " + QuoteArgument("LC_ALL=$1 env \"${@:3}\"; echo $? >\"$2.part\"; mv \"$2.part\" \"$2\"") +
+                            " bash " + QuoteArgument(options.locale) + " " + QuoteArgument(UnixPath(exitCodeFile_));
+  for (const auto& [name, value] : options.environment) commandLine += " " + QuoteArgument(name + "=" + value);
+  commandLine += " wine " + QuoteArgument(options.exePath);
   for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOA startup{sizeof startup};

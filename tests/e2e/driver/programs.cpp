@@ -115,7 +115,11 @@ std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path) {
 }
 
 Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout, std::string locale)
-    : process_({.exePath = PathBesideTests("zarvik.exe"), .arguments = std::move(arguments), .locale = std::move(locale)}) {
+    : Zarvik(Options{}, ProcessOptions{.exePath = PathBesideTests("zarvik.exe"), .arguments = std::move(arguments),
+                            .locale = std::move(locale)},
+             timeout) {}
+
+Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : process_(options) {
   // The application's own window bears the same caption but has no size.
   main_ = WaitForWindow(
       [&]() -> HWND {
