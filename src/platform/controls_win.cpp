@@ -12,14 +12,6 @@ namespace {
 
 UINT BevelEdge(TBevelCut cut) { return cut == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER; }
 
-void CopyToBuffer(std::string_view text, wchar_t* buffer, int size) {
-  if (!buffer || size <= 0) return;
-  int length = text.empty() ? 0
-                            : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
-                                                  size - 1);
-  buffer[std::max(length, 0)] = L'\0';
-}
-
 }  // namespace
 
 // ---- TPanel
@@ -276,7 +268,7 @@ bool TListView::Notified(TMessage& Message) {
       } else if (static_cast<std::size_t>(sub - 1) < item->SubItems.size()) {
         text = item->SubItems[static_cast<std::size_t>(sub - 1)];
       }
-      CopyToBuffer(text, info->item.pszText, info->item.cchTextMax);
+      CopyToBuffer(AnsiToWide(text), info->item.pszText, info->item.cchTextMax);
       return true;
     }
     case LVN_ODFINDITEMW: {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace zarvik {
 namespace {
 
@@ -30,6 +32,14 @@ std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
 
 std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text); }
+
+void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  if (length < text.size() && length > 0 && IS_HIGH_SURROGATE(text[length - 1])) --length;
+  text.copy(buffer, length);
+  buffer[length] = L'\0';
+}
 
 std::string Utf8ToAnsi(std::string_view text) { return FromWide(CP_ACP, Utf8ToWide(text)); }
 

@@ -13,6 +13,11 @@ std::string WideToUtf8(std::wstring_view text);
 // through the same code page, so they read back unchanged through the "A" functions.
 std::wstring AnsiToWide(std::string_view text);
 
+// The text into a buffer of size characters that someone else gave (a control's notification, which may
+// come from a reader in another process): cut to fit at a character boundary, never between the two
+// halves of a surrogate pair, and always terminated. Nothing is written when there is no room at all.
+void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size);
+
 // The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA.
 std::string Utf8ToAnsi(std::string_view text);
 

@@ -108,6 +108,29 @@ const std::vector<ItemFile> kItemFiles = {
     {"wrong case.itm", "restricteda,first named\r\nRestrictedB,Second named, hidden\r\nRestrictedC, named only in the other file\r\n"},
 };
 
+// A reader in another process whose buffer is too small gets the row's texts cut to fit, as with any
+// list view, rather than nothing.
+TEST(Listing, AReaderWithASmallBufferGetsTheTextsCut) {
+  Fixture fixture({.windows = {{"Desk clock of the small buffer", "ZvSmallBuffer"}}});
+  Zarvik zarvik;
+  const std::vector<ListRow> rows = RowsOfWindow(zarvik.List().Rows(), fixture.Windows()[0]);
+  ASSERT_EQ(rows.size(), 1u);
+  int row = -1;
+  for (int i = 0, count = zarvik.List().Count(); i < count && row < 0; ++i)
+    if (zarvik.List().ItemText(i, 2) == HandleTextOf(fixture.Windows()[0])) row = i;
+  ASSERT_GE(row, 0);
+  struct Case {
+    int column, bufferSize;
+    std::string expected;
+  } cases[] = {
+      {0, 5, "Desk"}, {0, 2, "D"}, {0, 1, ""}, {1, 6, "ZvSma"}, {2, 5, HandleTextOf(fixture.Windows()[0]).substr(0, 4)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zarvik.List().ItemText(row, c.column, c.bufferSize), c.expected)
+        << "column " << c.column << ", buffer of " << c.bufferSize;
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 struct RestrictedCase {
   const char* name;
   std::vector<const char*> argumentFiles;  // item files in the folder; a name not among them is missing

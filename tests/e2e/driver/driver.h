@@ -184,7 +184,8 @@ class RemoteListView {
   HWND Window() const { return listView_; }
   HWND Header() const;
   int Count() const;
-  std::string ItemText(int row, int column) const;  // ANSI bytes
+  // ANSI bytes, through a buffer of bufferSize bytes (at most 1024) as a reader in another process has.
+  std::string ItemText(int row, int column, int bufferSize = 1024) const;
   std::vector<ListRow> Rows() const;
   std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
   std::vector<int> Selected() const;  // in list order

@@ -14,14 +14,14 @@ class RemoteItem {
   static constexpr int kTextSize = 1024;  // above the list's 255-byte texts, so a cut shows
   explicit RemoteItem(HANDLE process) : buffer_(process, sizeof(LVITEMA) + kTextSize) {}
 
-  std::string Text(HWND listView, int row, int column) {
+  std::string Text(HWND listView, int row, int column, int size = kTextSize) {
     LVITEMA item{};
     item.iSubItem = column;
     item.pszText = reinterpret_cast<char*>(buffer_.Param(sizeof(LVITEMA)));
-    item.cchTextMax = kTextSize;
+    item.cchTextMax = std::min(size, kTextSize);
     buffer_.Write(0, &item, sizeof item);
     auto length = static_cast<int>(SendMessageA(listView, LVM_GETITEMTEXTA, row, buffer_.Param()));
-    std::string text(std::min(std::max(length, 0), kTextSize - 1), '\0');
+    std::string text(std::min(std::max(length, 0), item.cchTextMax - 1), '\0');
     buffer_.Read(sizeof(LVITEMA), text.data(), text.size());
     return text;
   }
@@ -58,8 +58,8 @@ HWND RemoteListView::Header() const { return reinterpret_cast<HWND>(SendMessageW
 
 int RemoteListView::Count() const { return static_cast<int>(SendMessageW(listView_, LVM_GETITEMCOUNT, 0, 0)); }
 
-std::string RemoteListView::ItemText(int row, int column) const {
-  return RemoteItem(process_).Text(listView_, row, column);
+std::string RemoteListView::ItemText(int row, int column, int bufferSize) const {
+  return RemoteItem(process_).Text(listView_, row, column, bufferSize);
 }
 
 std::vector<ListRow> RemoteListView::Rows() const {
