@@ -91,8 +91,9 @@ void TListItems::BeginUpdate() {
 
 void TListItems::EndUpdate() {
   if (--updateDepth_ == 0 && view_->HandleAllocated()) {
-    SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
+    // The count while the control does not redraw yet: it then lays out its scroll bars once, not twice.
     TellCount();
+    SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(view_->Handle(), nullptr, TRUE);
   }
 }
