@@ -28,14 +28,14 @@ std::vector<std::string> TitlesOfRows(const RemoteListView& list, const std::vec
   return titles;
 }
 
+bool Before(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
+
 bool TitlesAscending(const std::vector<ListRow>& rows) {
-  return std::is_sorted(rows.begin(), rows.end(),
-                        [](const ListRow& a, const ListRow& b) { return lstrcmpA(a.title.c_str(), b.title.c_str()) < 0; });
+  return std::is_sorted(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
 }
 
 bool TitlesDescending(const std::vector<ListRow>& rows) {
-  return std::is_sorted(rows.rbegin(), rows.rend(),
-                        [](const ListRow& a, const ListRow& b) { return lstrcmpA(a.title.c_str(), b.title.c_str()) < 0; });
+  return std::is_sorted(rows.rbegin(), rows.rend(), [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
 }
 
 // Clicks the header and waits until the sort is seen to be done. Under Wine a click is now and then lost
@@ -53,8 +53,6 @@ void SortBy(const RemoteListView& list, int column, const std::function<bool()>&
 void SortByTitle(const RemoteListView& list, bool (*sorted)(const std::vector<ListRow>&)) {
   SortBy(list, 0, [&] { return sorted(list.Rows()); });
 }
-
-bool Before(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
 
 constexpr char kSelectClass[] = "ZqSelectRows";
 
@@ -197,9 +195,12 @@ TEST(ListReads, EveryRowReadsFromOutsideAsItsWindowAfterEachSort) {
     SCOPED_TRACE("after a click on column " + std::to_string(click.column));
     SortBy(list, click.column, [&] {
       std::vector<ListRow> rows = list.Rows();
-      auto key = [&](const ListRow& row) { return (click.column == 0 ? row.title : click.column == 1 ? row.className : row.handleText).c_str(); };
-      auto before = [&](const ListRow& a, const ListRow& b) { return lstrcmpA(key(a), key(b)) < 0; };
-      return click.descending ? std::is_sorted(rows.rbegin(), rows.rend(), before) : std::is_sorted(rows.begin(), rows.end(), before);
+      auto key = [&](const ListRow& row) -> const std::string& {
+        return click.column == 0 ? row.title : click.column == 1 ? row.className : row.handleText;
+      };
+      auto before = [&](const ListRow& a, const ListRow& b) { return Before(key(a), key(b)); };
+      return click.descending ? std::is_sorted(rows.rbegin(), rows.rend(), before)
+                              : std::is_sorted(rows.begin(), rows.end(), before);
     });
     std::vector<ListRow> rows = list.Rows();
     std::multiset<std::string> sortedHandles;
