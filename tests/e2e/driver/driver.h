@@ -197,7 +197,7 @@ class RemoteListView {
   // A left click with the mouse on the column's header, as the user sorts.
   void ClickHeader(int column) const;
   // A left click with the mouse on the row's title with the keys held down, once the row is scrolled into
-  // view; returns when the click has focused the row.
+  // view; returns when the click has focused the row, and clicks again when it has not.
   void ClickRow(int row, std::initializer_list<WORD> held = {}) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace zarvik::e2e {
@@ -130,9 +131,14 @@ void RemoteListView::ClickRow(int row, std::initializer_list<WORD> held) const {
   SendMessageW(listView_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT rect = ItemRect(row);
   BringToForeground(GetAncestor(listView_, GA_ROOT));
-  ClickHolding({rect.left + 20, (rect.top + rect.bottom) / 2}, held);
-  if (!WaitUntil([&] { return Focused() == row; }))
-    throw std::runtime_error("a click on row " + std::to_string(row) + " did not reach the list");
+  // A click that Wine loses on its way is made again, as the user would, saying so.
+  constexpr int kClicks = 3;
+  for (int click = 1;; ++click) {
+    ClickHolding({rect.left + 20, (rect.top + rect.bottom) / 2}, held);
+    if (WaitUntil([&] { return Focused() == row; })) return;
+    if (click == kClicks) throw std::runtime_error("a click on row " + std::to_string(row) + " did not reach the list");
+    std::fprintf(stderr, "a click on row %d did not reach the list; clicking again\n", row);
+  }
 }
 
 std::vector<std::string> Titles(const std::vector<ListRow>& rows) {
