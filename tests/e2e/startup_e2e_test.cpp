@@ -62,6 +62,29 @@ TEST(Startup, AQuotedItemFilePathWithBlanksRestrictsEveryListing) {
   }
 }
 
+// An item file whose path is longer than MAX_PATH characters. (Under Wine 8 the file dialogs themselves
+// fail on such a name, so the command line is where a user meets it there.)
+TEST(Startup, AnItemFileBeyondMaxPathIsRead) {
+  Fixture fixture({.windows = {{"named from far down", "StartupLong"}, {"not named", "StartupLong"}}});
+  std::string folder = ScratchFolder("startup-long");
+  for (char part : {'a', 'b', 'c'}) {
+    folder += "\\" + std::string(90, part);
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + Wide(folder)).c_str(), nullptr));
+  }
+  const std::string path = folder + "\\named.itm";
+  ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+  HANDLE file = CreateFileW((L"\\\\?\\" + Wide(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string line = "StartupLong,named from far down\r\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  Zarvik zarvik({path});
+  EXPECT_EQ(ListedTitles(zarvik), std::set<std::string>{"named from far down"});
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
   std::string folder = ScratchFolder("startup-locked");
   std::string path = WriteItemFile(folder, "locked.itm", "StartupLocked,locked\r\n");
