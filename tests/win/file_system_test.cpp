@@ -23,6 +23,7 @@ using zarvik::Utf8ToWide;
 using zarvik::WideToUtf8;
 using zarvik::Win32FileSystem;
 using zarvik::e2e::IdentityOf;
+using zarvik::e2e::RemoveFolder;
 using zarvik::e2e::UnixSymbolicLink;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -60,19 +61,6 @@ std::vector<std::string> FolderEntries(const std::wstring& folder) {
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) { return FolderEntries(Utf8ToWide(folder)); }
-
-// Removes a folder's files (read-only ones too) and then the folder, at any depth (paths in the long
-// form). A link is removed, not followed.
-void RemoveFolder(const std::wstring& folder) {
-  for (const std::string& name : FolderEntries(folder)) {
-    std::wstring path = folder + L"\\" + Utf8ToWide(name);
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(path.c_str()) && !RemoveDirectoryW(path.c_str())) RemoveFolder(path);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
-void RemoveFolder(const std::string& folder) { RemoveFolder(L"\\\\?\\" + Utf8ToWide(folder)); }
 
 // A handle held on the file by someone else: with no sharing, as an editor or a backup tool may hold
 // it; with reading and writing shared but not replacing, as a virus scanner or an indexer looks at it.

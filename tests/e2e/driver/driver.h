@@ -38,6 +38,9 @@ std::string QuoteArgument(std::string_view argument);
 std::string PathBesideTests(std::string_view fileName);
 // A folder of its own under the build folder for one test's files, emptied when made.
 std::string ScratchFolder(std::string_view name);
+// Removes the folder (an absolute path) with all it holds, read-only files and paths beyond MAX_PATH
+// characters too.
+void RemoveFolder(const std::string& folder);
 
 struct ProcessOptions {
   std::string exePath;

@@ -21,7 +21,25 @@ void RunUnixProgram(const std::vector<std::string>& arguments) {
   CloseHandle(process.hProcess);
 }
 
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!DeleteFileW(path.c_str()) && !RemoveDirectoryW(path.c_str())) RemoveTree(path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
+
+void RemoveFolder(const std::string& folder) { RemoveTree(L"\\\\?\\" + Wide(folder)); }
 
 UnixSymbolicLink::UnixSymbolicLink(const std::string& link, const std::string& target) : link_(link) {
   RunUnixProgram({"/bin/ln", "-s", UnixPath(target), UnixPath(link)});

@@ -90,7 +90,7 @@ std::string PathBesideTests(std::string_view fileName) {
 std::string ScratchFolder(std::string_view name) {
   std::filesystem::path folder = std::filesystem::path(PathBesideTests("")).parent_path().parent_path() /
                                  "e2e-scratch" / std::string(name);
-  std::filesystem::remove_all(folder);
+  RemoveFolder(folder.string());
   std::filesystem::create_directories(folder);
   return folder.string();
 }
