@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite: native, then Windows under Wine.
+# Installs what is missing, builds, and runs every test suite: native, then the win64 and the win32 tree
+# under Wine (each with its text-related end-to-end tests once more under a Japanese system), then checks
+# that two release builds give the same bytes. Exits non-zero when any of them fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,33 +11,31 @@ cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
 
-cmake --preset win64 >/dev/null
-cmake --build --preset win64
-wine_prefix=$PWD/build/win64/wineprefix
-# The prefix is made before the tests start, with a tiny full disk mapped into it when one can be made.
-prepare_wine_prefix() {
+for tree in win64 win32; do
+  cmake --preset "$tree" >/dev/null
+  cmake --build --preset "$tree"
+done
+
+wine_prefix=
+# A tiny full disk is mapped into each tree's prefix while its tests run, when one can be made.
+end_wine_tree() {
+  [ -n "$wine_prefix" ] || return 0
+  scripts/full-disk.sh "$wine_prefix" --remove
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+}
+trap 'end_wine_tree; stop_display' EXIT
+start_display
+failed=()
+for tree in win64 win32; do
+  wine_prefix=$PWD/build/$tree/wineprefix
+  # The prefix is made (or made again for another Wine setup) before the tests start.
   scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
   ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
   export ZARVIK_FULL_DISK
-}
-trap 'scripts/full-disk.sh "$wine_prefix" --remove; stop_display' EXIT
-start_display
-prepare_wine_prefix
-ctest --preset win64
-
-# The i686 build. Its suites run only where 32-bit Wine (wine32:i386) is installed: installing it makes
-# Wine prefixes created without it unusable for 64-bit programs, so it is not installed for you.
-cmake --preset win32 >/dev/null
-cmake --build --preset win32
-if [ -x /usr/lib/wine/wine ]; then
-  scripts/full-disk.sh "$wine_prefix" --remove
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-  wine_prefix=$PWD/build/win32/wineprefix
-  prepare_wine_prefix
-  ctest --preset win32
-else
-  echo "test.sh: wine32:i386 is not installed; the i686 build was built but not run"
-fi
+  ctest --preset "$tree" || failed+=("$tree")
+  end_wine_tree
+done
+wine_prefix=
 
 # The release: two builds of it, in different folders, give the same bytes; its sums hold, and its exes
 # are the very ones the suites above ran.
@@ -43,6 +43,11 @@ first=$(scripts/release.sh build/release)
 second=$(scripts/release.sh build/release-check)
 if ! cmp "$first" "$second"; then
   echo "release: two builds gave different zips: $first $second" >&2
+  failed+=(release)
+fi
+
+if ((${#failed[@]})); then
+  echo "test.sh: failed: ${failed[*]}" >&2
   exit 1
 fi
 unpacked=$(mktemp -d)

@@ -12,10 +12,24 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 2
 fi
 
+# The Wine setup a prefix is made with: a prefix made without 32-bit Wine cannot start even 64-bit
+# programs once it is installed ("could not load kernel32.dll"), so a prefix whose marker names another
+# setup (another Wine, another set of loaders, other prefix settings) is made again.
+setup() {
+  wine --version 2>/dev/null
+  for loader in /usr/lib/wine/wine /usr/lib/wine/wine64; do
+    [ -x "$loader" ] && echo "loader $loader"
+  done
+  md5sum <"$here/wine-prefix.reg"
+}
+wanted=$(setup)
+
 mkdir -p "$(dirname "$prefix")"
 (
   flock 9
-  if [ ! -f "$prefix/.zarvik-ready" ]; then
+  if [ "$(cat "$prefix/.zarvik-setup" 2>/dev/null)" != "$wanted" ]; then
+    [ -d "$prefix" ] && echo "wine-run.sh: making the Wine prefix $prefix again: it was made with another Wine setup" >&2
+    WINEPREFIX=$prefix wineserver -k 9>&- 2>/dev/null
     rm -rf "$prefix"
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
     mkdir -p "$prefix/drive_c/windows/Fonts"
@@ -25,14 +39,26 @@ mkdir -p "$(dirname "$prefix")"
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 9>&-
     wineserver -w 9>&-
     rm -f "$reg"
-    touch "$prefix/.zarvik-ready"
+    printf '%s\n' "$wanted" >"$prefix/.zarvik-setup"
   fi
 ) 9>"$prefix.lock"
 
-wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
-out=$(mktemp)
-wine "$@" </dev/null >"$out" 2>&1
-rc=$?
-cat "$out"
-rm -f "$out"
-exit $rc
+# On a busy machine Wine now and then fails to start a program at all: it ends at once, non-zero, having
+# printed nothing. That start is made again; a program that ran and failed is not.
+attempts=3
+for attempt in $(seq "$attempts"); do
+  wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
+  out=$(mktemp)
+  started=$SECONDS
+  wine "$@" </dev/null >"$out" 2>&1
+  rc=$?
+  if [ "$rc" -ne 0 ] && [ ! -s "$out" ] && [ $((SECONDS - started)) -le 2 ] && [ "$attempt" -lt "$attempts" ]; then
+    echo "wine-run.sh: Wine did not start $1 (exit code $rc, no output); starting it again" >&2
+    rm -f "$out"
+    sleep 1
+    continue
+  fi
+  cat "$out"
+  rm -f "$out"
+  exit $rc
+done

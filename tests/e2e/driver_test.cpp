@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -26,6 +27,16 @@ const std::vector<FixtureWindow> kAwkwardWindows = {
     {"  blanks around  ", "Driver Class With Blanks"},
     {std::string(300, 'L'), "DriverLong"},
 };
+
+// The Japanese pass runs the text tests under LC_ALL=ja_JP.UTF-8; they prove something only if Wine
+// then gives the programs the Japanese code pages.
+TEST(SystemCodePages, FollowTheLocaleThePassRunsUnder) {
+  const char* locale = std::getenv("LC_ALL");
+  bool japanese = locale && std::string(locale).rfind("ja_JP", 0) == 0;
+  EXPECT_EQ(GetACP(), japanese ? 932u : 1252u) << (locale ? locale : "no LC_ALL");
+  EXPECT_EQ(GetOEMCP(), japanese ? 932u : 437u);
+  EXPECT_EQ(JapaneseSystem(), japanese);
+}
 
 TEST(Fixture, WindowsBearExactlyTheGivenTitlesAndClasses) {
   Fixture fixture({.windows = kAwkwardWindows});

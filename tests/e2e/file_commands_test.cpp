@@ -211,6 +211,36 @@ TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   })) << "the rows stay as they were";
 }
 
+// Under a Japanese system the double-byte texts go into the item file as they are and name the same
+// windows again, from a folder whose name ends in a trail byte 0x5C.
+TEST(SaveItem, DoubleByteTextsRoundTripThroughTheItemFile) {
+  const std::string className = std::string("ZvFileJa") + kPo;
+  const std::vector<std::string> saved = {std::string(kSo) + kFuto, std::string(kHyo) + kJi + kSo};
+  Fixture fixture({.windows = {{saved[0], className}, {saved[1], className}, {"not saved", className}}});
+  Zarvik zarvik;
+  std::string folder = ScratchFolder("item-double-byte");
+  if (JapaneseSystem()) {
+    folder += std::string("\\") + kJi + kHyo;
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  }
+  const std::string path = folder + "\\saved.itm";
+
+  SelectTitles(zarvik, className, saved);
+  std::string expected;
+  for (const ListRow& row : RowsOfClass(zarvik, className))
+    if (row.title != "not saved") expected += className + "," + row.title + "\r\n";
+  RunCommand(zarvik, kSaveItem, path);
+  EXPECT_EQ(HexBytes(ReadBytes(path)), HexBytes(expected));
+
+  ClickButton(zarvik.Button("&Refresh"));
+  RunCommand(zarvik, kOpenItem, path);
+  std::vector<std::string> titles = Titles(zarvik.List().Rows());
+  std::sort(titles.begin(), titles.end());
+  std::vector<std::string> sortedSaved = saved;
+  std::sort(sortedSaved.begin(), sortedSaved.end());
+  EXPECT_EQ(titles, sortedSaved) << "Open Item lists exactly the saved windows";
+}
+
 // The share of the icon control's pixels that are strongly red: the stop icon is a red disc.
 double RedShareOfIcon(HWND box) {
   HWND icon = nullptr;

@@ -243,6 +243,33 @@ TEST_F(Sorting, HandleSortsByValueAndTheSelectionSurvives) {
   EXPECT_EQ(zarvik_.Close(), 0u);
 }
 
+// The title sort follows the system's collation, lstrcmpA, and not the bytes: under a Japanese system
+// the kana of one word stand together, whatever their byte values and trail bytes.
+TEST(SortingDoubleByte, TitlesSortAsTheSystemsCollationSortsThem) {
+  const std::vector<std::string> titles = {std::string(kHyo) + kJi, std::string(kSo) + kFuto, std::string(kPo) + kInto,
+                                           kSofutoHiragana, kSofutoHalfWidth, "abc", std::string(kSo) + "\\"};
+  std::vector<FixtureWindow> windows;
+  for (const std::string& title : titles) windows.push_back({title, "SortDoubleByte"});
+  Fixture fixture({.windows = windows});
+  Zarvik zarvik;
+  auto before = [](const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; };
+  std::vector<std::string> ascending = titles, bytewise = titles;
+  std::sort(ascending.begin(), ascending.end(), before);
+  std::sort(bytewise.begin(), bytewise.end());
+  if (JapaneseSystem()) ASSERT_NE(ascending, bytewise) << "the titles tell the collation from the byte order";
+  std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+
+  std::vector<std::string> listed;
+  auto sortedAs = [&](const std::vector<std::string>& expected) {
+    return WaitUntil([&] { return (listed = Titles(FixtureRows(zarvik.List(), fixture.process().Id()))) == expected; });
+  };
+  zarvik.List().ClickHeader(0);
+  EXPECT_TRUE(sortedAs(ascending)) << "ascending: " << HexBytes(listed.empty() ? "" : listed.front());
+  zarvik.List().ClickHeader(0);
+  EXPECT_TRUE(sortedAs(descending)) << "descending: " << HexBytes(listed.empty() ? "" : listed.front());
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(SortingEmpty, AClickOnAnEmptyListStillAdvancesTheState) {
   // An item file that names no window: every listing is empty.
   std::string folder = ScratchFolder("sort-empty");

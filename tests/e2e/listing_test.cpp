@@ -47,6 +47,9 @@ const std::vector<ListingCase> kListingCases = {
     {{kLongTitle, "ListingLong"}, kLongTitle.substr(0, 255)},
     {{"bytes \r\n \" % ^ \x1A \x80\xE9\xFF", "ListingBytes"}, "bytes \r\n \" % ^ \x1A \x80\xE9\xFF"},
     {{"comma, in the title", "Listing,Comma"}, "comma, in the title"},
+    // Double-byte texts under a Japanese system: trail bytes 0x5C and 0x7C, one of them last.
+    {{std::string(kSo) + kFuto + kHyo + kJi, std::string("ListingJa") + kSo + kHyo}, std::string(kSo) + kFuto + kHyo + kJi},
+    {{std::string(kPo) + kInto + " | " + kHyo, std::string("ListingJa") + kPo}, std::string(kPo) + kInto + " | " + kHyo},
 };
 
 TEST(Listing, WithoutArgumentsListsEveryAdmittedWindowAsItIs) {
@@ -65,8 +68,8 @@ TEST(Listing, WithoutArgumentsListsEveryAdmittedWindowAsItIs) {
       continue;
     }
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(HexBytes(found[0].title), HexBytes(*listing.listedTitle));
-    EXPECT_EQ(found[0].className, listing.window.className);
+    EXPECT_EQ(HexBytes(found[0].title), HexBytes(AnsiRoundTrip(*listing.listedTitle)));
+    EXPECT_EQ(HexBytes(found[0].className), HexBytes(listing.window.className));
   }
   ExpectWellFormed(rows);
 
@@ -93,6 +96,7 @@ const std::vector<FixtureWindow> kRestrictedWindows = {
     {"named only in the other file", "RestrictedC"},
     {"lone\nline feed", "RestrictedD"},
     {"named by no file", "RestrictedE"},
+    {std::string(kSo) + kHyo, std::string("Restricted") + kPo},
 };
 
 struct ItemFile {
@@ -106,6 +110,7 @@ const std::vector<ItemFile> kItemFiles = {
     {"other names.itm", "RestrictedC,named only in the other file\r\n"},
     {"cut short.itm", "RestrictedA,first named\r\n\x1ARestrictedB,second named, hidden\r\n"},
     {"wrong case.itm", "restricteda,first named\r\nRestrictedB,Second named, hidden\r\nRestrictedC, named only in the other file\r\n"},
+    {"double-byte.itm", std::string("Restricted") + kPo + "," + kSo + kHyo + "\r\n"},
 };
 
 // A reader in another process whose buffer is too small gets the row's texts cut to fit, as with any
@@ -169,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RestrictedCase{"OtherFileFirst", {"other names.itm", "names.itm"}, {2}},
                     RestrictedCase{"CtrlZEndsTheFile", {"cut short.itm"}, {0}},
                     RestrictedCase{"MatchIsExact", {"wrong case.itm"}, {}},
+                    RestrictedCase{"DoubleByteTexts", {"double-byte.itm"}, {5}},
                     // No item list was ever loaded, and an absent list names no window.
                     RestrictedCase{"MissingFileListsNothing", {"missing.itm"}, {}},
                     RestrictedCase{"MissingFileFirstListsNothing", {"missing.itm", "names.itm"}, {}}),

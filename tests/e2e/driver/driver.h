@@ -29,6 +29,23 @@ HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, mi
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);
 std::string HexBytes(std::string_view bytes);  // "41 0D 0A", for failure messages about exact bytes
+// The bytes that a window given these ANSI bytes holds. The system keeps texts as Unicode, so bytes that
+// are no character of the ANSI code page (a lead byte without its trail under code page 932) change.
+std::string AnsiRoundTrip(std::string_view bytes);
+// The system's ANSI code page is the Japanese one (932): the tests run once more under it.
+bool JapaneseSystem();
+
+// Japanese texts in code page 932 whose second byte is an ASCII character elsewhere: "ソ" and "表" end in
+// 0x5C (a backslash), "ポ" in 0x7C (a vertical bar); under another code page they are two characters.
+inline constexpr char kSo[] = "\x83\x5C";
+inline constexpr char kHyo[] = "\x95\x5C";
+inline constexpr char kPo[] = "\x83\x7C";
+// "フト", "示", "イント", "そふと", and "ｿﾌﾄ" in half-width katakana (single bytes).
+inline constexpr char kFuto[] = "\x83\x74\x83\x67";
+inline constexpr char kJi[] = "\x8E\xA6";
+inline constexpr char kInto[] = "\x83\x43\x83\x93\x83\x67";
+inline constexpr char kSofutoHiragana[] = "\x82\xBB\x82\xD3\x82\xC6";
+inline constexpr char kSofutoHalfWidth[] = "\xBF\xCC\xC4";
 // The text the window list shows for a window's handle: the handle as 32 bits, eight upper-case hex digits.
 std::string HandleTextOf(HWND window);
 

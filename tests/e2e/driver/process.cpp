@@ -52,6 +52,19 @@ std::string HexBytes(std::string_view bytes) {
   return text;
 }
 
+std::string AnsiRoundTrip(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), size);
+  size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(size, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+bool JapaneseSystem() { return GetACP() == 932; }
+
 std::string HandleTextOf(HWND window) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window) & 0xFFFFFFFFu));
