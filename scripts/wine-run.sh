@@ -43,17 +43,19 @@ mkdir -p "$(dirname "$prefix")"
   fi
 ) 9>"$prefix.lock"
 
-# On a busy machine Wine now and then fails to start a program at all: it ends at once, non-zero, having
-# printed nothing. That start is made again; a program that ran and failed is not.
+# On a busy machine Wine now and then fails to start a program at all (the wineserver kept alive may be
+# ending just then): it ends within a moment, non-zero, having printed nothing. That start is made again,
+# up to three times; a program that ran for longer or printed anything is not.
 attempts=3
 for attempt in $(seq "$attempts"); do
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
   out=$(mktemp)
-  started=$SECONDS
+  started=$(date +%s%N)
   wine "$@" </dev/null >"$out" 2>&1
   rc=$?
-  if [ "$rc" -ne 0 ] && [ ! -s "$out" ] && [ $((SECONDS - started)) -le 2 ] && [ "$attempt" -lt "$attempts" ]; then
-    echo "wine-run.sh: Wine did not start $1 (exit code $rc, no output); starting it again" >&2
+  took_ms=$((($(date +%s%N) - started) / 1000000))
+  if [ "$rc" -ne 0 ] && [ ! -s "$out" ] && [ "$took_ms" -lt 1000 ] && [ "$attempt" -lt "$attempts" ]; then
+    echo "wine-run.sh: Wine did not start $1 (exit code $rc after $took_ms ms, no output); starting it again" >&2
     rm -f "$out"
     sleep 1
     continue

@@ -9,14 +9,19 @@
 namespace zarvik {
 namespace {
 
-// An alias without a configured sound plays nothing, not even the default sound. The sound library is
-// loaded on the first minimize or restore, not at start-up; without it nothing is played.
-void PlaySystemSound(const char* alias) {
+// Without the sound library nothing is played.
+BOOL WINAPI PlaySoundOnFirstUse(LPCSTR sound, HMODULE module, DWORD flags) {
   static LazyFunction<decltype(PlaySoundA)> playSound(L"winmm.dll", "PlaySoundA");
-  if (auto* function = playSound.Get()) function(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC);
+  auto* function = playSound.Get();
+  return function ? function(sound, module, flags) : FALSE;
 }
 
+// Returns at once; an alias without a configured sound plays nothing, not even the default sound.
+void PlaySystemSound(const char* alias) { AnimateFormPlaySound(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC); }
+
 }  // namespace
+
+TPlaySound AnimateFormPlaySound = PlaySoundOnFirstUse;
 
 TAnimateForm::TAnimateForm(TComponent* AOwner) : TComponent(AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);

@@ -14,6 +14,11 @@
 
 namespace zarvik {
 
+// How TAnimateForm plays a system sound: PlaySoundA of winmm, loaded on the first sound rather than at
+// start-up. A test may put a function of its own in its place to see which sounds play, and how.
+using TPlaySound = BOOL(WINAPI*)(LPCSTR sound, HMODULE module, DWORD flags);
+extern TPlaySound AnimateFormPlaySound;
+
 class EAnimateFormError : public Exception {
  public:
   using Exception::Exception;

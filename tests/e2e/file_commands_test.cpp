@@ -377,6 +377,46 @@ TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   WaitUntilClosed(open);
 }
 
+// Each filter lists the files its patterns match, and Open Item adds the item files' extension to a name
+// typed without one, as Save Item and Make Batch command do.
+TEST(FileDialogs, TheFiltersListTheFilesOfTheirPatternsAndOpenItemAddsTheExtension) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("dialog-patterns");
+  WriteBytes(folder + "\\chosen.itm", "ZvFileCommands,bravo\r\n");
+  for (const char* name : {"notes.txt", "run.bat", "run.cmd"}) WriteBytes(folder + "\\" + name, "");
+  const std::vector<std::string> all = {"chosen.itm", "notes.txt", "run.bat", "run.cmd"};
+  struct Case {
+    char item;
+    std::vector<std::string> firstFilter;
+  };
+  for (const Case& test : {Case{kOpenItem, {"chosen.itm"}}, Case{kSaveItem, {"chosen.itm"}}, Case{kMakeBatch, {"run.bat", "run.cmd"}}}) {
+    SCOPED_TRACE(std::string("File menu item ") + test.item);
+    FileDialog dialog = OpenCommand(zarvik, test.item);
+    ChooseFilter(dialog, 1);
+    dialog.SetFileName(folder);
+    dialog.Ok();  // a folder's name opens the folder
+    std::vector<std::string> names;
+    auto listed = [&](const std::vector<std::string>& expected) {
+      return WaitUntil([&] {
+        names = dialog.ListedNames();
+        std::sort(names.begin(), names.end());
+        return names == expected;
+      });
+    };
+    EXPECT_TRUE(listed(test.firstFilter)) << "the first filter lists: " << Joined(names);
+    ChooseFilter(dialog, 2);
+    EXPECT_TRUE(listed(all)) << "All files lists: " << Joined(names);
+    ChooseFilter(dialog, 1);
+    dialog.Cancel();
+    WaitUntilClosed(dialog);
+    WaitUntilIdle(zarvik);
+  }
+
+  RunCommand(zarvik, kOpenItem, folder + "\\chosen");
+  EXPECT_EQ(Titles(zarvik.List().Rows()), std::vector<std::string>{"bravo"}) << "chosen.itm was opened";
+}
+
 TEST(FileCommands, CancelTouchesNothing) {
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;
@@ -558,7 +598,20 @@ TEST(SaveItem, OnAFullDiskShowsTheErrorAndKeepsTheOldBytes) {
   std::filesystem::remove_all(folder);
 }
 
-// Titles that a command interpreter would act on; each must reach the companion tool as it is.
+TEST(MakeBatchCommand, WritesTheSelectedRowsInTheOrderOfASortedList) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string path = ScratchFolder("batch-sorted") + "\\sorted.bat";
+  ClickTitleHeader(zarvik, {"alpha, with a comma", "bravo", "charlie", "delta"});
+  ClickTitleHeader(zarvik, {"delta", "charlie", "bravo", "alpha, with a comma"});
+  SelectTitles(zarvik, kSaveClass, {"charlie", "alpha, with a comma", "delta"});
+  RunCommand(zarvik, kMakeBatch, path);
+  EXPECT_EQ(ReadBytes(path),
+            "Drusk \"ZvFileCommands\" \"delta\"\r\n"
+            "Drusk \"ZvFileCommands\" \"charlie\"\r\n"
+            "Drusk \"ZvFileCommands\" \"alpha, with a comma\"\r\n");
+}
+
 // Selects the rows of the classes, makes the batch file of them and answers the error box that reports
 // the windows left out: the rows written, in list order, and the error box's text.
 std::vector<ListRow> MakeBatchOfClasses(Zarvik& zarvik, const std::vector<std::string>& classes,

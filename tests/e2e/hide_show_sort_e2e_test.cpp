@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 
 namespace zarvik::e2e {
@@ -271,20 +272,26 @@ TEST(SortingDoubleByte, TitlesSortAsTheSystemsCollationSortsThem) {
 }
 
 TEST(SortingEmpty, AClickOnAnEmptyListStillAdvancesTheState) {
-  // An item file that names no window: every listing is empty.
+  Fixture fixture({.windows = {{"bravo", "SortEmpty"}, {"alpha", "SortEmpty"}, {"charlie", "SortEmpty"}}});
+  // An item file that names no window: the listings are empty until the other one is opened.
   std::string folder = ScratchFolder("sort-empty");
-  std::string itemFile = folder + "\\none.itm";
-  HANDLE file = CreateFileA(itemFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, "NoSuchClass,no such window\r\n", 28, &written, nullptr);
-  CloseHandle(file);
-  Zarvik zarvik({itemFile});
+  std::string none = folder + "\\none.itm", three = folder + "\\three.itm";
+  std::ofstream(none, std::ios::binary) << "NoSuchClass,no such window\r\n";
+  std::ofstream(three, std::ios::binary) << "SortEmpty,bravo\r\nSortEmpty,alpha\r\nSortEmpty,charlie\r\n";
+  Zarvik zarvik({none});
   RemoteListView list = zarvik.List();
   ASSERT_EQ(list.Count(), 0);
+  list.ClickHeader(0);  // not sorted -> ascending, with nothing to sort
+
+  // Open Item lists again and keeps the states: the next click goes on from ascending to descending.
+  ChooseMenuItem(zarvik.MainWindow(), 'F', 'O');
+  FileDialog dialog = FileDialog::WaitFor(zarvik.process().Id(), milliseconds(30000));
+  dialog.SetFileName(three);
+  dialog.Ok();
+  ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }));
   list.ClickHeader(0);
-  Sleep(200);
-  EXPECT_EQ(list.Count(), 0);
-  EXPECT_TRUE(zarvik.process().Running());
+  const std::vector<std::string> descending = {"charlie", "bravo", "alpha"};
+  EXPECT_TRUE(WaitUntil([&] { return Titles(list.Rows()) == descending; })) << "descending after the empty click";
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

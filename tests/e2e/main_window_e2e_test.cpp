@@ -99,8 +99,10 @@ TEST(MainWindowList, ColumnsAndSettings) {
   RemoteListView list = zarvik.List();
   ASSERT_EQ(list.HeaderItemCount(), 3);
   const int widths[] = {220, 150, 90};
+  const char* const captions[] = {"Title", "Class", "Handle"};
   for (int column = 0; column < 3; ++column) {
     EXPECT_EQ(SendMessageW(list.Window(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0), widths[column]);
+    EXPECT_EQ(list.ColumnCaptionUtf8(column), captions[column]);
   }
   LONG style = GetWindowLongW(list.Window(), GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
@@ -267,6 +269,43 @@ TEST(MainWindowList, RefreshAndItemResetListAgain) {
   int row = RowOf(list.Rows(), fixture.Windows()[0]);
   ASSERT_GE(row, 0);
   EXPECT_EQ(list.Rows()[static_cast<std::size_t>(row)].title, "renamed after Item Reset");
+
+  SetWindowTextA(fixture.Windows()[0], "renamed before Alt+R");
+  BringToForeground(zarvik.MainWindow());
+  WakeInput();
+  PressKeys({VK_MENU, 'R'});
+  EXPECT_TRUE(WaitUntil([&] {
+    int now = RowOf(list.Rows(), fixture.Windows()[0]);
+    return now >= 0 && list.Rows()[static_cast<std::size_t>(now)].title == "renamed before Alt+R";
+  })) << "Alt+R presses Refresh";
+  EXPECT_EQ(OpenMenuOf(zarvik.process().Id()), nullptr) << "and opens no menu";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+// Each button's hint, as the tool tip shows it when the mouse rests on the button.
+TEST(MainWindowLook, EachButtonShowsItsHint) {
+  Zarvik zarvik;
+  BringToForeground(zarvik.MainWindow());
+  struct Hint {
+    const char* button;
+    const char* text;
+  };
+  for (Hint hint : {Hint{"&Hide", "ウィンドウを非表示にする"}, Hint{"&Show", "ウィンドウを表示する"},
+                    Hint{"&Refresh", "Windowリストの再表示"}, Hint{"&Close", "閉じる"}}) {
+    SCOPED_TRACE(hint.button);
+    RECT button = StateOf(zarvik.Button(hint.button)).rect;
+    SetCursorPos(button.left + 10, button.top + 10);
+    SetCursorPos(button.left + 12, button.top + 12);
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+      for (HWND window : TopLevelWindowsOf(zarvik.process().Id())) {
+        char name[64] = {};
+        GetClassNameA(window, name, 64);
+        if (IsWindowVisible(window) && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) shown = ControlTextUtf8(window);
+      }
+      return shown == hint.text;
+    })) << "the tool tip shows \"" << shown << "\"";
+  }
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

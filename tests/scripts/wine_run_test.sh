@@ -10,7 +10,8 @@ mkdir -p "$fake"
 log=$work/calls
 
 # Each stand-in logs its call. `wine PROGRAM` acts by the program's name: "silent-failure" fails at once
-# with no output as many times as $work/failures says, then prints "ran"; "loud-failure" prints and fails.
+# with no output as many times as $work/failures says, then prints "ran"; "loud-failure" prints and fails;
+# "slow-failure" fails with no output after a while.
 for tool in wineboot wineserver winepath; do
   printf '#!/usr/bin/env bash\necho "%s $*" >>"%s"\n' "$tool" "$log" >"$fake/$tool"
 done
@@ -24,6 +25,7 @@ case "\$1" in
     if [ "\$left" -gt 0 ]; then echo \$((left - 1)) >"$work/failures"; exit 5; fi
     echo ran ;;
   loud-failure) echo "a test failed"; exit 1 ;;
+  slow-failure) sleep 1.2; exit 1 ;;
 esac
 exit 0
 FAKE
@@ -74,6 +76,9 @@ check "after the last try the failure stands" test "$rc" = 5 -a -z "$output"
 output=$(run loud-failure); rc=$?
 check "a program that ran and failed is not started again" test "$(count "wine loud-failure")" = 1 -a "$rc" = 1
 check "its output is passed on" test "$output" = "a test failed"
+: >"$log"
+run slow-failure; rc=$?
+check "a program that ran for a while and failed silently is not started again" test "$(count "wine slow-failure")" = 1 -a "$rc" = 1
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -81,7 +81,8 @@ TEST_F(AboutBoxTest, TheLabelsAreFilledOnceAtCreation) {
   Application.CreateForm(AboutBox);
   EXPECT_EQ(TextOf(AboutBox->ProductName->Handle()), L"Zarvik Ver 1.04");
   std::wstring notice = TextOf(AboutBox->Copyright->Handle());
-  EXPECT_NE(notice.find(L"Copyright"), std::wstring::npos);
+  EXPECT_NE(notice, L"Copyright") << "the design caption is replaced by the notice";
+  EXPECT_EQ(notice.rfind(L"Copyright (C) ", 0), 0u) << WideToUtf8(notice);
   EXPECT_EQ(notice.find_first_of(L"\r\n"), std::wstring::npos) << "one line";
   Application.SetTitle("A later title");
   EXPECT_EQ(TextOf(AboutBox->ProductName->Handle()), L"Zarvik Ver 1.04");

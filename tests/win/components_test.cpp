@@ -15,6 +15,7 @@
 #include "platform/menus_win.h"
 #include "platform/text_win.h"
 #include "error_box_answerer.h"
+#include "import_patch_win.h"
 
 // For comparing and printing rectangles in expectations.
 bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
@@ -48,6 +49,7 @@ class Spy : public TComponent {
   std::vector<WPARAM> sysCommands;
   int erasures = 0;
   std::vector<std::string> titlesWhenMinimized;  // the window's text as it became iconic
+  std::vector<bool> animatedWhenMinimized;       // whether the system's minimize animation was on then
   std::vector<std::string>* log = nullptr;
 
  private:
@@ -65,6 +67,9 @@ class Spy : public TComponent {
       wchar_t text[256] = {};
       GetWindowTextW(hook_.Window(), text, 256);
       titlesWhenMinimized.push_back(WideToUtf8(text));
+      ANIMATIONINFO animation{sizeof(animation), 0};
+      SystemParametersInfoW(SPI_GETANIMATION, sizeof(animation), &animation, 0);
+      animatedWhenMinimized.push_back(animation.iMinAnimate != 0);
     }
     hook_.PassOn(message);
   }
@@ -510,10 +515,51 @@ TEST_F(Components, HooksComeOffInTheReverseOrderOfInstallation) {
 
 // ---- TAnimateForm
 
+struct Sound {
+  std::string alias;
+  DWORD flags;
+  bool operator==(const Sound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sound& sound) {
+  return out << "\"" << sound.alias << "\" flags 0x" << std::hex << sound.flags << std::dec;
+}
+
+std::vector<Sound> played;
+
+BOOL WINAPI RecordSound(LPCSTR sound, HMODULE, DWORD flags) {
+  played.push_back({sound, flags});
+  return TRUE;
+}
+
+// By alias, returning at once, and nothing at all where the alias has no sound.
+constexpr DWORD kSoundFlags = 0x10000 | 0x0002 | 0x0001;  // SND_ALIAS | SND_NODEFAULT | SND_ASYNC
+const Sound kMinimizeSound{"Minimize", kSoundFlags};
+const Sound kRestoreSound{"RestoreUp", kSoundFlags};
+
+// The system's minimize animation setting, which Wine does not keep (it always reads as off): modelled
+// here, switched on, so that the test sees who switches it off and on again.
+int minimizeAnimation = 1;
+ImportPatch* systemParameters = nullptr;
+
+BOOL WINAPI ModelledSystemParametersInfo(UINT action, UINT parameter, void* data, UINT update) {
+  if (action == SPI_GETANIMATION || action == SPI_SETANIMATION) {
+    auto* animation = static_cast<ANIMATIONINFO*>(data);
+    if (action == SPI_GETANIMATION) animation->iMinAnimate = minimizeAnimation;
+    else minimizeAnimation = animation->iMinAnimate;
+    return TRUE;
+  }
+  return systemParameters->Original<decltype(SystemParametersInfoW)>()(action, parameter, data, update);
+}
+
 class Animation : public Components {
  protected:
   void SetUp() override {
     Components::SetUp();
+    minimizeAnimation = 1;
+    systemParameters = new ImportPatch("user32.dll", "SystemParametersInfoW", reinterpret_cast<void*>(ModelledSystemParametersInfo));
+    played.clear();
+    AnimateFormPlaySound = RecordSound;
     form = CreateMainForm([this](TForm& self) {
       formSpy = new Spy(&self, self.Handle(), false);
       applicationSpy = new Spy(&self, Application.Handle(), false);
@@ -531,6 +577,12 @@ class Animation : public Components {
     form->Show();
     Application.ProcessMessages();
   }
+  void TearDown() override {
+    Components::TearDown();
+    AnimateFormPlaySound = savedPlaySound;
+    delete systemParameters;
+    systemParameters = nullptr;
+  }
 
   // Where the application window goes back to when restored.
   RECT RestoredRect() const {
@@ -546,6 +598,7 @@ class Animation : public Components {
   Spy* applicationSpy = nullptr;
   TSystemMenu* menu = nullptr;
   std::vector<std::string> minimized;  // the title each time the minimize handler ran
+  TPlaySound savedPlaySound = AnimateFormPlaySound;
 };
 
 TEST_F(Animation, TheFormsMinimizeRunsFromItsRectangleUnderItsCaption) {
@@ -559,6 +612,8 @@ TEST_F(Animation, TheFormsMinimizeRunsFromItsRectangleUnderItsCaption) {
   EXPECT_EQ(Application.Title(), "Zarvik Ver 1.04");
   EXPECT_EQ(minimized, std::vector<std::string>{"Zarvik Ver 1.04"}) << "the handler runs once, after the title is back";
   EXPECT_TRUE(formSpy->sysCommands.empty()) << "the command is not passed on";
+  EXPECT_EQ(applicationSpy->animatedWhenMinimized, std::vector<bool>{true}) << "with the system's animation";
+  EXPECT_EQ(played, std::vector<Sound>{kMinimizeSound});
 }
 
 TEST_F(Animation, RestoringFromTheTaskBarParksTheApplicationWindowAgain) {
@@ -572,6 +627,7 @@ TEST_F(Animation, RestoringFromTheTaskBarParksTheApplicationWindowAgain) {
   GetWindowRect(Application.Handle(), &bounds);
   EXPECT_EQ(bounds, ParkedRect());
   EXPECT_TRUE(applicationSpy->sysCommands.empty()) << "the platform's restore does not run";
+  EXPECT_EQ(played, (std::vector<Sound>{kMinimizeSound, kRestoreSound}));
 }
 
 TEST_F(Animation, MinimizingFromTheTaskBarMenuTakesThePlatformsWay) {
@@ -583,6 +639,9 @@ TEST_F(Animation, MinimizingFromTheTaskBarMenuTakesThePlatformsWay) {
   EXPECT_EQ(minimized.size(), 1u) << "the platform calls the handler once";
   EXPECT_TRUE(applicationSpy->sysCommands.empty());
   EXPECT_TRUE(formSpy->sysCommands.empty()) << "delivered past the form's hooks";
+  EXPECT_EQ(applicationSpy->animatedWhenMinimized, std::vector<bool>{false}) << "the platform's minimize is not animated";
+  EXPECT_EQ(played, std::vector<Sound>{kMinimizeSound});
+  EXPECT_EQ(minimizeAnimation, 1) << "and switches the animation on again";
 }
 
 TEST_F(Animation, CommandsThatDifferInTheLowBitsArePassedOn) {
@@ -597,6 +656,7 @@ TEST_F(Animation, CommandsThatDifferInTheLowBitsArePassedOn) {
   Application.ProcessMessages();
   EXPECT_EQ(applicationSpy->sysCommands, std::vector<WPARAM>{SC_RESTORE | 2});
   EXPECT_FALSE(IsIconic(Application.Handle()));
+  EXPECT_TRUE(played.empty()) << "no sound on the platform's way";
 }
 
 TEST_F(Animation, TheApplicationWindowsBackgroundIsNeverErased) {

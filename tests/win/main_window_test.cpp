@@ -241,8 +241,15 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
                                       Plovent1->ListView1->Handle(), Plovent1->HideBtn->Handle()}));
   LOGFONTW font{};
   GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
+  EXPECT_EQ(std::wstring(font.lfFaceName), L"ＭＳ Ｐゴシック");
   EXPECT_EQ(font.lfHeight, -15);
   EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+  // Every control shows its text in the form's font.
+  for (TWinControl* control : std::initializer_list<TWinControl*>{Plovent1->HideBtn, Plovent1->ShowBtn, Plovent1->RefreshBtn,
+                                                                  Plovent1->CloseBtn, Plovent1->ListView1}) {
+    SCOPED_TRACE("control " + control->Caption());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)), Plovent1->Font.Handle());
+  }
 }
 
 TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {

@@ -79,4 +79,17 @@ std::vector<std::string> FileDialog::FilterNames() const {
   return names;
 }
 
+std::vector<std::string> FileDialog::ListedNames() const {
+  HWND list = FindChild(dialog_, "SysListView32");
+  if (list == nullptr) return {};  // while the dialog changes folders
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                               FALSE, WindowProcessId(dialog_));
+  if (process == nullptr) throw std::runtime_error("cannot open the file dialog's process");
+  std::vector<std::string> names;
+  RemoteListView view(list, process);
+  for (int row = 0, count = view.Count(); row < count; ++row) names.push_back(view.ItemText(row, 0));
+  CloseHandle(process);
+  return names;
+}
+
 }  // namespace zarvik::e2e

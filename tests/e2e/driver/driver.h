@@ -213,6 +213,7 @@ class RemoteListView {
   RECT ItemRect(int row) const;        // the whole row, screen coordinates
   void Select(const std::vector<int>& rows);  // exactly these rows, the first of them focused
   int HeaderItemCount() const;
+  std::string ColumnCaptionUtf8(int column) const;
   RECT HeaderItemRect(int column) const;  // screen coordinates
   // A left click with the mouse on the column's header, as the user sorts.
   void ClickHeader(int column) const;
@@ -247,6 +248,8 @@ class FileDialog {
   void SetFileName(std::string_view path) const;
   int FilterIndex() const;  // 1-based, as OPENFILENAME counts filters
   std::vector<std::string> FilterNames() const;
+  // The names the dialog lists in the folder it shows, in its order (ANSI bytes); none while it shows no list.
+  std::vector<std::string> ListedNames() const;
   void Ok() const { PressDialogButton(dialog_, IDOK); }
   void Cancel() const { PressDialogButton(dialog_, IDCANCEL); }
 

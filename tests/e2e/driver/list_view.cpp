@@ -57,6 +57,22 @@ RemoteListView::RemoteListView(HWND listView, HANDLE process) : listView_(listVi
 
 HWND RemoteListView::Header() const { return reinterpret_cast<HWND>(SendMessageW(listView_, LVM_GETHEADER, 0, 0)); }
 
+std::string RemoteListView::ColumnCaptionUtf8(int column) const {
+  constexpr int kCaptionSize = 256;
+  RemoteBuffer buffer(process_, sizeof(LVCOLUMNW) + kCaptionSize * sizeof(wchar_t));
+  LVCOLUMNW request{};
+  request.mask = LVCF_TEXT;
+  request.pszText = reinterpret_cast<wchar_t*>(buffer.Param(sizeof(LVCOLUMNW)));
+  request.cchTextMax = kCaptionSize;
+  buffer.Write(0, &request, sizeof request);
+  if (!SendMessageW(listView_, LVM_GETCOLUMNW, column, buffer.Param()))
+    throw std::runtime_error("the list has no column " + std::to_string(column));
+  wchar_t caption[kCaptionSize] = {};
+  buffer.Read(sizeof(LVCOLUMNW), caption, sizeof caption);
+  caption[kCaptionSize - 1] = L'\0';
+  return Utf8(caption);
+}
+
 int RemoteListView::Count() const { return static_cast<int>(SendMessageW(listView_, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::string RemoteListView::ItemText(int row, int column, int bufferSize) const {
