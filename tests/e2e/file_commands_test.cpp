@@ -532,7 +532,9 @@ TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
     SCOPED_TRACE(c.what);
     WriteBytes(c.target, "ZvFileCommands,charlie\r\n");
     if (c.kind == Kind::symbolicLink) symbolicLink.emplace(c.name, c.target);
-    if (c.kind == Kind::hardLink) ASSERT_TRUE(CreateHardLinkW(Wide(c.name).c_str(), Wide(c.target).c_str(), nullptr));
+    if (c.kind == Kind::hardLink) {
+      ASSERT_TRUE(CreateHardLinkW(Wide(c.name).c_str(), Wide(c.target).c_str(), nullptr));
+    }
     const std::optional<FileIdentity> before = IdentityOf(c.target);
     ASSERT_TRUE(before.has_value());
     // Held as an editor or a viewer holds a file: reading and writing shared, deleting and renaming not.

@@ -121,7 +121,9 @@ TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
     EXPECT_NE(GetForegroundWindow(), window) << "the shown window is not activated";
     // Restoring a minimized window moves the focus into it on its own thread; under Wine without a window
     // manager that takes the X input focus from the main window and leaves the foreground to the desktop.
-    if (test.maximized) EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << InputStateText(zarvik.MainWindow());
+    if (test.maximized) {
+      EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << InputStateText(zarvik.MainWindow());
+    }
     EXPECT_EQ(zarvik.Close(), 0u);
   }
 }
@@ -257,7 +259,9 @@ TEST(SortingDoubleByte, TitlesSortAsTheSystemsCollationSortsThem) {
   std::vector<std::string> ascending = titles, bytewise = titles;
   std::sort(ascending.begin(), ascending.end(), before);
   std::sort(bytewise.begin(), bytewise.end());
-  if (JapaneseSystem()) ASSERT_NE(ascending, bytewise) << "the titles tell the collation from the byte order";
+  if (JapaneseSystem()) {
+    ASSERT_NE(ascending, bytewise) << "the titles tell the collation from the byte order";
+  }
   std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
 
   std::vector<std::string> listed;

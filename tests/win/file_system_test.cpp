@@ -277,7 +277,9 @@ TEST_F(FileSystemTest, SaveFollowsLinksAndKeepsThem) {
     WriteBytes(target, "old\r\n");
     std::optional<UnixSymbolicLink> symbolicLink;
     if (c.kind == Kind::symbolicLink) symbolicLink.emplace(c.link, c.named);
-    if (c.kind == Kind::hardLink) ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(c.link).c_str(), Utf8ToWide(target).c_str(), nullptr));
+    if (c.kind == Kind::hardLink) {
+      ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(c.link).c_str(), Utf8ToWide(target).c_str(), nullptr));
+    }
     const auto before = IdentityOf(target);
     ASSERT_TRUE(before.has_value());
     ASSERT_EQ(IdentityOf(c.linkPath), before);

@@ -179,7 +179,8 @@ std::optional<DWORD> ReadExitCode(const std::string& path) {
 
 std::string UnixPath(const std::string& path) {
   using Convert = char*(CDECL*)(const WCHAR*);
-  auto convert = reinterpret_cast<Convert>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (convert == nullptr) throw std::runtime_error("not under Wine: no Unix path for " + path);
   char* unixPath = convert(Wide(path).c_str());
   if (unixPath == nullptr) throw std::runtime_error("no Unix path for " + path);
