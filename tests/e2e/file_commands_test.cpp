@@ -85,38 +85,6 @@ void WaitUntilIdle(Zarvik& zarvik) {
   SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
-// The first file dialog of a Wine session loads the shell, which on a busy machine takes a while.
-constexpr milliseconds kFileDialogTimeout{30000};
-// From the menu's closing until the command's dialog has disabled the main window.
-constexpr milliseconds kCommandStart{3000};
-
-// Chooses the File menu's item and returns the dialog that its command shows. Under Wine on a virtual
-// display a key press is now and then lost: the menu does not open, or it closes without choosing the
-// item, so that no command runs and the main window stays enabled with no dialog. The user would choose
-// the item again, and so does the test, reporting it.
-FileDialog OpenCommand(Zarvik& zarvik, char item) {
-  const DWORD processId = zarvik.process().Id();
-  for (int attempt = 1;; ++attempt) {
-    try {
-      ChooseMenuItem(zarvik.MainWindow(), 'F', item);
-    } catch (const std::runtime_error& error) {
-      if (attempt == 3 || OpenMenuOf(processId) != nullptr) throw;
-      std::fprintf(stderr, "the File menu did not open (%s); choosing '%c' again\n", error.what(), item);
-      continue;
-    }
-    const auto chosen = std::chrono::steady_clock::now();
-    HWND dialog = nullptr;
-    WaitUntil(
-        [&] {
-          dialog = FindDialogOf(processId);
-          return dialog != nullptr ||
-                 (std::chrono::steady_clock::now() - chosen > kCommandStart && IsWindowEnabled(zarvik.MainWindow()));
-        },
-        kFileDialogTimeout);
-    if (dialog != nullptr || attempt == 3) return FileDialog::WaitFor(processId, kFileDialogTimeout);
-    std::fprintf(stderr, "the File menu closed without running '%c'; choosing it again\n", item);
-  }
-}
 
 void ChooseFilter(const FileDialog& dialog, int filterIndex) {
   HWND combo = GetDlgItem(dialog.Window(), kFileTypeCombo);
@@ -133,7 +101,7 @@ void WaitUntilClosed(const FileDialog& dialog) {
 
 // Chooses the path in the command's dialog and waits until the command has run.
 void RunCommand(Zarvik& zarvik, char item, const std::string& path) {
-  FileDialog dialog = OpenCommand(zarvik, item);
+  FileDialog dialog = ChooseFileCommand(zarvik, item);
   dialog.SetFileName(path);
   dialog.Ok();
   WaitUntilClosed(dialog);
@@ -198,7 +166,7 @@ TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   HANDLE held = CreateFileW(Wide(folder + "\\held.itm").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  FileDialog dialog = ChooseFileCommand(zarvik, kOpenItem);
   dialog.SetFileName(folder + "\\held.itm");
   dialog.Ok();
   EXPECT_EQ(ErrorBoxText(zarvik), "I/O ｴﾗｰ (32)");
@@ -278,7 +246,7 @@ TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   SelectTitles(zarvik, kSaveClass, {"stays shown"});
 
-  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  FileDialog dialog = ChooseFileCommand(zarvik, kOpenItem);
   dialog.SetFileName(held);
   dialog.Ok();
   MessageBoxView box = WaitForMessageBox(zarvik.process().Id());
@@ -320,7 +288,7 @@ TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   CloseHandle(file);
 
   Zarvik zarvik({folder + "\\two.itm"});
-  FileDialog dialog = OpenCommand(zarvik, kOpenItem);
+  FileDialog dialog = ChooseFileCommand(zarvik, kOpenItem);
   dialog.SetFileName(huge);
   dialog.Ok();
   EXPECT_EQ(ErrorBoxText(zarvik), "I/O ｴﾗｰ (8)");
@@ -336,7 +304,7 @@ TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   Zarvik zarvik;
   const std::string folder = ScratchFolder("dialogs");
 
-  FileDialog save = OpenCommand(zarvik, kSaveItem);
+  FileDialog save = ChooseFileCommand(zarvik, kSaveItem);
   EXPECT_EQ(Joined(save.FilterNames()), kItemFilters);
   EXPECT_EQ(save.FilterIndex(), 1);
   EXPECT_EQ(save.FileName(), "");
@@ -346,7 +314,7 @@ TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   WaitUntilIdle(zarvik);
   EXPECT_TRUE(std::filesystem::exists(folder + "\\typed.itm")) << "the default extension is added";
 
-  save = OpenCommand(zarvik, kSaveItem);
+  save = ChooseFileCommand(zarvik, kSaveItem);
   EXPECT_EQ(save.FileName(), "") << "the name field is emptied before each use";
   ChooseFilter(save, 2);
   save.SetFileName(folder + "\\all.itm");
@@ -354,7 +322,7 @@ TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   WaitUntilClosed(save);
   WaitUntilIdle(zarvik);
 
-  FileDialog batch = OpenCommand(zarvik, kMakeBatch);
+  FileDialog batch = ChooseFileCommand(zarvik, kMakeBatch);
   EXPECT_EQ(Joined(batch.FilterNames()), kBatchFilters);
   EXPECT_EQ(batch.FilterIndex(), 2) << "the choice confirmed in Save Item";
   EXPECT_EQ(batch.FileName(), "");
@@ -365,12 +333,12 @@ TEST(FileDialogs, ShowTheirFiltersAndShareTheSaveDialogsChoice) {
   WaitUntilIdle(zarvik);
   EXPECT_TRUE(std::filesystem::exists(folder + "\\typed.bat")) << "the default extension is added";
 
-  save = OpenCommand(zarvik, kSaveItem);
+  save = ChooseFileCommand(zarvik, kSaveItem);
   EXPECT_EQ(save.FilterIndex(), 1) << "the choice confirmed in Make Batch command";
   save.Cancel();
   WaitUntilClosed(save);
 
-  FileDialog open = OpenCommand(zarvik, kOpenItem);
+  FileDialog open = ChooseFileCommand(zarvik, kOpenItem);
   EXPECT_EQ(Joined(open.FilterNames()), kItemFilters);
   EXPECT_EQ(open.FilterIndex(), 1) << "the open dialog keeps its own choice";
   open.Cancel();
@@ -392,7 +360,7 @@ TEST(FileDialogs, TheFiltersListTheFilesOfTheirPatternsAndOpenItemAddsTheExtensi
   };
   for (const Case& test : {Case{kOpenItem, {"chosen.itm"}}, Case{kSaveItem, {"chosen.itm"}}, Case{kMakeBatch, {"run.bat", "run.cmd"}}}) {
     SCOPED_TRACE(std::string("File menu item ") + test.item);
-    FileDialog dialog = OpenCommand(zarvik, test.item);
+    FileDialog dialog = ChooseFileCommand(zarvik, test.item);
     ChooseFilter(dialog, 1);
     dialog.SetFileName(folder);
     dialog.Ok();  // a folder's name opens the folder
@@ -428,7 +396,7 @@ TEST(FileCommands, CancelTouchesNothing) {
 
   for (char item : {kSaveItem, kMakeBatch, kOpenItem}) {
     SCOPED_TRACE(std::string("File menu item ") + item);
-    FileDialog dialog = OpenCommand(zarvik, item);
+    FileDialog dialog = ChooseFileCommand(zarvik, item);
     dialog.SetFileName(path);
     dialog.Cancel();
     WaitUntilClosed(dialog);
@@ -449,7 +417,7 @@ TEST(FileCommands, WithNothingSelectedTheFileIsEmptied) {
     SCOPED_TRACE(std::string("File menu item ") + item);
     const std::string path = folder + (item == kSaveItem ? "\\empty.itm" : "\\empty.bat");
     WriteBytes(path, "old contents\r\n");
-    FileDialog dialog = OpenCommand(zarvik, item);
+    FileDialog dialog = ChooseFileCommand(zarvik, item);
     dialog.SetFileName(path);
     dialog.Ok();
     MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
@@ -468,7 +436,7 @@ TEST(SaveItem, AsksBeforeReplacingAnExistingFile) {
   WriteBytes(path, "old\r\n");
   SelectTitles(zarvik, kSaveClass, {"bravo"});
 
-  FileDialog dialog = OpenCommand(zarvik, kSaveItem);
+  FileDialog dialog = ChooseFileCommand(zarvik, kSaveItem);
   dialog.SetFileName(path);
   dialog.Ok();
   MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
@@ -480,7 +448,7 @@ TEST(SaveItem, AsksBeforeReplacingAnExistingFile) {
   WaitUntilIdle(zarvik);
   EXPECT_EQ(ReadBytes(path), "old\r\n");
 
-  dialog = OpenCommand(zarvik, kSaveItem);
+  dialog = ChooseFileCommand(zarvik, kSaveItem);
   dialog.SetFileName(path);
   dialog.Ok();
   prompt = WaitForMessageBox(zarvik.process().Id());
@@ -492,7 +460,7 @@ TEST(SaveItem, AsksBeforeReplacingAnExistingFile) {
 
 // Saves over an existing file: the dialog asks first, and the user says Yes.
 void SaveOverExisting(Zarvik& zarvik, const std::string& path) {
-  FileDialog dialog = OpenCommand(zarvik, kSaveItem);
+  FileDialog dialog = ChooseFileCommand(zarvik, kSaveItem);
   dialog.SetFileName(path);
   dialog.Ok();
   MessageBoxView prompt = WaitForMessageBox(zarvik.process().Id());
@@ -627,7 +595,7 @@ std::vector<ListRow> MakeBatchOfClasses(Zarvik& zarvik, const std::vector<std::s
     }
   }
   zarvik.List().Select(chosen);
-  FileDialog dialog = OpenCommand(zarvik, kMakeBatch);
+  FileDialog dialog = ChooseFileCommand(zarvik, kMakeBatch);
   dialog.SetFileName(batchPath);
   dialog.Ok();
   WaitUntilClosed(dialog);

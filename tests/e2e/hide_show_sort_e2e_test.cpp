@@ -288,8 +288,7 @@ TEST(SortingEmpty, AClickOnAnEmptyListStillAdvancesTheState) {
   list.ClickHeader(0);  // not sorted -> ascending, with nothing to sort
 
   // Open Item lists again and keeps the states: the next click goes on from ascending to descending.
-  ChooseMenuItem(zarvik.MainWindow(), 'F', 'O');
-  FileDialog dialog = FileDialog::WaitFor(zarvik.process().Id(), milliseconds(30000));
+  FileDialog dialog = ChooseFileCommand(zarvik, 'O');
   dialog.SetFileName(three);
   dialog.Ok();
   ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }));

@@ -51,8 +51,7 @@ TEST(PlantedLibraries, AreNeverLoadedOnTheFirstMinimizeOrFileDialog) {
   ASSERT_TRUE(WaitUntil([&] { return StateOf(zarvik.MainWindow()).visible && !StateOf(zarvik.MainWindow()).minimized; }));
   EXPECT_EQ(LoadedMarks(folder), std::vector<std::string>{}) << "after the first minimize";
   // The first file dialog comes from the dialogs' library: a real one, since it shows.
-  ChooseMenuItem(zarvik.MainWindow(), 'F', 'O');
-  FileDialog dialog = FileDialog::WaitFor(zarvik.process().Id(), milliseconds(30000));
+  FileDialog dialog = ChooseFileCommand(zarvik, 'O');
   dialog.Cancel();
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog.Window()); }));
   EXPECT_EQ(zarvik.Close(), 0u);

@@ -375,4 +375,8 @@ class Zarvik {
   HWND main_ = nullptr;
 };
 
+// Chooses the File menu's item and returns the file dialog that its command shows, choosing the item again
+// (and saying so) when a lost key left the menu unopened or closed it without running the command.
+FileDialog ChooseFileCommand(Zarvik& zarvik, char item);
+
 }  // namespace zarvik::e2e
