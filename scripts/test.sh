@@ -37,12 +37,16 @@ for tree in win64 win32; do
 done
 wine_prefix=
 
-# The release: two builds of it, in different folders, give the same bytes; its sums hold, and its exes
-# are the very ones the suites above ran.
-first=$(scripts/release.sh build/release)
-second=$(scripts/release.sh build/release-check)
-if ! cmp "$first" "$second"; then
-  echo "release: two builds gave different zips: $first $second" >&2
+# The release: two builds of it, in different folders, give the same bytes, the second as on a machine
+# without git, given the commit's time in SOURCE_DATE_EPOCH; its sums hold, and its exes are the very
+# ones the suites above ran.
+if first=$(scripts/release.sh build/release) &&
+  second=$(SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) GIT_DIR=/nonexistent scripts/release.sh build/release-check); then
+  if ! cmp "$first" "$second"; then
+    echo "release: two builds gave different zips: $first $second" >&2
+    failed+=(release)
+  fi
+else
   failed+=(release)
 fi
 
