@@ -1,6 +1,6 @@
 // The application window lives as long as the test process, while every test builds its own forms:
-// the system menu entries and the place a test leaves it with are undone after each test, so that the
-// next one finds it as the application made it.
+// the system menu entries and the place a test leaves it with, and a quit message it leaves queued, are
+// undone after each test, so that the next one finds the thread as the application made it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,11 @@ class ApplicationWindowReset : public ::testing::EmptyTestEventListener {
   }
 
   void OnTestEnd(const ::testing::TestInfo&) override {
+    // A test whose message loop ended through Terminate leaves its WM_QUIT queued, which would end the
+    // next test's first modal loop (an error box) at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     HWND application = Application.Handle();
     if (IsIconic(application)) ShowWindow(application, SW_RESTORE);
     MoveWindow(application, Screen.Width() / 2, Screen.Height() / 2, 0, 0, FALSE);

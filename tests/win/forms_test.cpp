@@ -13,6 +13,7 @@
 #include "platform/text_win.h"
 #include "platform/window_hook_win.h"
 #include "error_box_answerer.h"
+#include "test_windows.h"
 
 namespace zarvik {
 namespace {
@@ -165,13 +166,12 @@ TEST_F(FormLayer, TheMainFormAnswersMinimizeInItsOwnHandlingByMinimizingTheAppli
 }
 
 TEST_F(FormLayer, TopMostWindowsLeaveTheTopMostLayerAndComeBack) {
-  HWND topMost = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"top", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                                 nullptr, nullptr, nullptr);
+  OwnedWindow topMost(CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"top", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                      nullptr, nullptr, nullptr));
   Application.NormalizeTopMosts();
-  EXPECT_FALSE(GetWindowLongW(topMost, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongW(topMost.get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   Application.RestoreTopMosts();
-  EXPECT_TRUE(GetWindowLongW(topMost, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  DestroyWindow(topMost);
+  EXPECT_TRUE(GetWindowLongW(topMost.get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 TEST_F(FormLayer, ClosingTheMainFormEndsTheMessageLoop) {
@@ -213,7 +213,9 @@ TEST_F(FormLayer, HooksChainAndComeOffInReverseOrder) {
   windowClass.lpfnWndProc = BaseProcedure;
   windowClass.lpszClassName = L"HookTarget";
   RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(L"HookTarget", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  // Declared before the hooks, so that they come off before the window goes.
+  OwnedWindow owned(CreateWindowW(L"HookTarget", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  HWND window = owned.get();
   std::vector<std::string> seen;
   // Adds one to what the procedure underneath answers to WM_APP, and notes that it saw the message.
   auto counting = [&seen](const char* name, std::optional<TWindowHook>& self) {
@@ -236,7 +238,6 @@ TEST_F(FormLayer, HooksChainAndComeOffInReverseOrder) {
   first.reset();
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&BaseProcedure));
   EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 100);
-  DestroyWindow(window);
 }
 
 TEST_F(FormLayer, ObjectInstancesAreDistinctAndTheirSlotsAreReused) {

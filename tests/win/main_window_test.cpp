@@ -89,7 +89,7 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
       {"own title in another case", "ListedOtherCase", "zarvik ver " ZARVIK_VERSION, false, true,
        "zarvik ver " ZARVIK_VERSION},
   };
-  std::vector<HWND> windows;
+  std::vector<OwnedWindow> windows;
   for (const Case& test : cases) windows.push_back(MakeWindow(test.className, test.title, test.visible));
 
   Application.CreateForm(Plovent1, context);
@@ -97,37 +97,34 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     const Case& test = cases[index];
     SCOPED_TRACE(test.name);
-    const ListedRow* row = RowOf(rows, windows[index]);
+    const ListedRow* row = RowOf(rows, windows[index].get());
     ASSERT_EQ(row != nullptr, test.listed);
     if (!row) continue;
     EXPECT_EQ(row->title, test.listedTitle);
     EXPECT_EQ(row->className, test.className);
   }
-  HWND inputMethod = ImmGetDefaultIMEWnd(windows[0]);
+  HWND inputMethod = ImmGetDefaultIMEWnd(windows[0].get());
   ASSERT_NE(inputMethod, nullptr);
   EXPECT_EQ(RowOf(rows, inputMethod), nullptr) << "the thread's Default IME window";
   EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr);
   EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
-  for (HWND window : windows) DestroyWindow(window);
 }
 
 TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
-  HWND named = MakeWindow("RestrictNamed", "named window", false);
-  HWND other = MakeWindow("RestrictOther", "other window", false);
+  OwnedWindow named = MakeWindow("RestrictNamed", "named window", false);
+  OwnedWindow other = MakeWindow("RestrictOther", "other window", false);
   WinClass::ItemList.emplace().AppendToLine("RestrictNamed,named window");
   WinClass::ItemList->EndLine();
   context.arguments = {"no such file.itm"};
   Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named), nullptr);
-  EXPECT_EQ(RowOf(rows, other), nullptr);
+  EXPECT_NE(RowOf(rows, named.get()), nullptr);
+  EXPECT_EQ(RowOf(rows, other.get()), nullptr);
   Plovent1->ItemReset1Click(nullptr);
   rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named), nullptr);
-  EXPECT_EQ(RowOf(rows, other), nullptr) << "Item Reset does not lift the restriction";
+  EXPECT_NE(RowOf(rows, named.get()), nullptr);
+  EXPECT_EQ(RowOf(rows, other.get()), nullptr) << "Item Reset does not lift the restriction";
   WinClass::ItemList.reset();
-  DestroyWindow(named);
-  DestroyWindow(other);
 }
 
 // Counts the WM_GETTEXT messages that reach a window while it is installed.
@@ -155,7 +152,7 @@ class TextReadCounter {
 };
 
 TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMeets) {
-  std::vector<HWND> windows;
+  std::vector<OwnedWindow> windows;
   for (int index = 0; index < 40; ++index) windows.push_back(MakeWindow("ListedMany", "window " + std::to_string(index), false));
   Application.CreateForm(Plovent1, context);
   {
@@ -167,10 +164,9 @@ TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMe
     EXPECT_EQ(counter.reads, 4) << "Item Reset";
   }
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  for (HWND window : windows) EXPECT_NE(RowOf(rows, window), nullptr);
+  for (const OwnedWindow& window : windows) EXPECT_NE(RowOf(rows, window.get()), nullptr);
   EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr) << "the title read still leaves the program's own windows out";
   EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
-  for (HWND window : windows) DestroyWindow(window);
 }
 
 // A menu's entries as the user sees them: the caption ("-" for a separator) and whether it can be chosen.

@@ -1,19 +1,27 @@
 #pragma once
-// Top-level windows of chosen classes and titles, made in the test's own thread.
+// Top-level windows of chosen classes and titles, made in the test's own thread, and owned by the test:
+// a failed assertion that ends a test early still destroys them, so none is left to disturb the next.
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace zarvik {
 
-// A window of an ANSI class of that name, shown or hidden; the caller destroys it.
-inline HWND MakeWindow(const char* className, const std::string& title, bool visible) {
+struct WindowDestroyer {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+// A window of an ANSI class of that name, shown or hidden.
+inline OwnedWindow MakeWindow(const char* className, const std::string& title, bool visible) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = className;
   RegisterClassA(&windowClass);
-  return CreateWindowA(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20, nullptr,
-                       nullptr, nullptr, nullptr);
+  return OwnedWindow(CreateWindowA(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20,
+                                   nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace zarvik
