@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
-  const auto& system = zarvik::model::systemCodePages[bytes[0] % std::size(zarvik::model::systemCodePages)];
+  const auto& system = zarvik::model::kSystemCodePages[bytes[0] % std::size(zarvik::model::kSystemCodePages)];
   const zarvik::BatchEncoding encoding = zarvik::model::SystemEncoding(system[0], system[1]);
   const std::string_view data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
-  const std::size_t split = (bytes[0] / std::size(zarvik::model::systemCodePages)) % (data.size() + 1);
+  const std::size_t split = (bytes[0] / std::size(zarvik::model::kSystemCodePages)) % (data.size() + 1);
   const std::string className(data.substr(0, split));
   const std::string title(data.substr(split));
 

@@ -26,7 +26,7 @@ class TSystemMenu : public TPopupMenu {
   explicit TSystemMenu(TComponent* AOwner);
   void Loaded() override;
 
-  TSystemMenuCommands EnableCommands = AllSystemMenuCommands;
+  TSystemMenuCommands EnableCommands = kAllSystemMenuCommands;
 
  private:
   void HookProc(TMessage& Message, const TWindowHook& hook);

@@ -1,27 +1,8 @@
 #include "components/sys_ctrls_win.h"
 
-#include <mmsystem.h>
-
 #include <string>
 
-#include "platform/lazy_function_win.h"
-
 namespace zarvik {
-namespace {
-
-// Without the sound library nothing is played.
-BOOL WINAPI PlaySoundOnFirstUse(LPCSTR sound, HMODULE module, DWORD flags) {
-  static LazyFunction<decltype(PlaySoundA)> playSound(L"winmm.dll", "PlaySoundA");
-  auto* function = playSound.Get();
-  return function ? function(sound, module, flags) : FALSE;
-}
-
-// Returns at once; an alias without a configured sound plays nothing, not even the default sound.
-void PlaySystemSound(const char* alias) { AnimateFormPlaySound(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC); }
-
-}  // namespace
-
-TPlaySound AnimateFormPlaySound = PlaySoundOnFirstUse;
 
 TAnimateForm::TAnimateForm(TComponent* AOwner) : TComponent(AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
@@ -30,6 +11,11 @@ TAnimateForm::TAnimateForm(TComponent* AOwner) : TComponent(AOwner) {
   if (Application.MainFormSet()) throw EAnimateFormError("AnimateForm muse be placed in a main form");
   formHook_.emplace(form->Handle(), [this](TMessage& Message) { FormHookProc(Message); });
   appHook_.emplace(Application.Handle(), [this](TMessage& Message) { AppHookProc(Message); });
+}
+
+void TAnimateForm::PlaySystemSound(const char* alias) {
+  TPlaySound play = SoundPlayer ? SoundPlayer : playSound_.Get();
+  if (play) play(alias, nullptr, SND_ALIAS | SND_NODEFAULT | SND_ASYNC);
 }
 
 TCustomForm* TAnimateForm::OwnerForm() const { return static_cast<TCustomForm*>(Owner()); }

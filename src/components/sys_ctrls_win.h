@@ -5,19 +5,19 @@
 // is; restoring from the task bar parks the application window at zero size again. Both play the
 // system sounds of these events.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <optional>
 
 #include "platform/errors.h"
 #include "platform/forms_win.h"
+#include "platform/lazy_function_win.h"
 #include "platform/window_hook_win.h"
 
 namespace zarvik {
 
-// How TAnimateForm plays a system sound: PlaySoundA of winmm, loaded on the first sound rather than at
-// start-up. A test may put a function of its own in its place to see which sounds play, and how.
+// A function that plays a sound the way PlaySoundA does.
 using TPlaySound = BOOL(WINAPI*)(LPCSTR sound, HMODULE module, DWORD flags);
-extern TPlaySound AnimateFormPlaySound;
 
 class EAnimateFormError : public Exception {
  public:
@@ -30,7 +30,13 @@ class TAnimateForm : public TComponent {
   // is not a form, or (unless designing) when a main form is set already: the owner must be the first.
   explicit TAnimateForm(TComponent* AOwner);
 
+  // How the system sounds are played: null for PlaySoundA of winmm, loaded on the first sound rather
+  // than at start-up. A test may put a function of its own here to see which sounds play, and how.
+  TPlaySound SoundPlayer = nullptr;
+
  private:
+  // Returns at once; an alias without a configured sound plays nothing, not even the default sound.
+  void PlaySystemSound(const char* alias);
   void FormHookProc(TMessage& Message);
   void AppHookProc(TMessage& Message);
   TCustomForm* OwnerForm() const;
@@ -39,6 +45,8 @@ class TAnimateForm : public TComponent {
   // their creation.
   std::optional<TWindowHook> formHook_;
   std::optional<TWindowHook> appHook_;
+  // Without the sound library nothing is played.
+  LazyFunction<decltype(PlaySoundA)> playSound_{L"winmm.dll", "PlaySoundA"};
 };
 
 }  // namespace zarvik

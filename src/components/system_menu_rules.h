@@ -33,7 +33,7 @@ MenuEntry MenuEntryFor(const MenuItemProperties& item);
 // TSystemMenuCommand ordinals are the bit numbers of a TSystemMenuCommands byte.
 enum TSystemMenuCommand : std::uint8_t { scSize, scMove, scMinimize, scMaximize, scClose, scRestore };
 using TSystemMenuCommands = std::uint8_t;
-inline constexpr TSystemMenuCommands AllSystemMenuCommands = 63;
+inline constexpr TSystemMenuCommands kAllSystemMenuCommands = 63;
 
 struct MenuDeletion {
   bool byPosition;

@@ -238,7 +238,7 @@ Text ReadText(std::vector<std::string_view> characters, std::string_view bytes, 
 
 std::vector<CodePage> Readers(const BatchEncoding& encoding) {
   std::vector<CodePage> readers = {encoding.ansi, encoding.console};
-  for (unsigned id : consoleCodePages) readers.emplace_back(id);
+  for (unsigned id : kConsoleCodePages) readers.emplace_back(id);
   return readers;
 }
 
@@ -335,7 +335,7 @@ std::string BatchLeftOutMessage(const BatchFile& batch, const CodePage& console)
                         " left out of the batch file";
   const int reasons = static_cast<int>(std::count_if(batch.leftOut.begin(), batch.leftOut.end(), [](int n) { return n > 0; }));
   const char* separator = reasons > 1 ? ": " : " ";
-  for (std::size_t kind = 0; kind < batchRefusalKinds; ++kind) {
+  for (std::size_t kind = 0; kind < kBatchRefusalKinds; ++kind) {
     if (batch.leftOut[kind] == 0) continue;
     message += separator;
     if (reasons > 1) message += std::to_string(batch.leftOut[kind]) + " ";

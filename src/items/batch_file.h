@@ -30,11 +30,11 @@ enum class BatchRefusal {
   // doubled, right after a non-ASCII character that some double-byte code page reads with the next byte.
   unsafeInSomeCodePage,
 };
-inline constexpr std::size_t batchRefusalKinds = 4;
+inline constexpr std::size_t kBatchRefusalKinds = 4;
 
 struct BatchFile {
   std::string contents;                          // one line per written window, CR LF each
-  std::array<int, batchRefusalKinds> leftOut{};  // the windows left out, by reason
+  std::array<int, kBatchRefusalKinds> leftOut{};  // the windows left out, by reason
   int LeftOutTotal() const;
 };
 

@@ -26,6 +26,6 @@ class CodePage {
 
 // The code pages that a console may read a batch file in, besides the system's own ANSI and OEM pages:
 // the Western, Central European and Cyrillic OEM and ANSI pages, the East Asian double-byte pages, UTF-8.
-inline constexpr unsigned consoleCodePages[] = {437, 850, 852, 866, 1250, 1251, 1252, 932, 936, 949, 950, 65001};
+inline constexpr unsigned kConsoleCodePages[] = {437, 850, 852, 866, 1250, 1251, 1252, 932, 936, 949, 950, 65001};
 
 }  // namespace zarvik

@@ -29,7 +29,7 @@ void LoadItemList(const std::string& path, zarvik::FileSystem& files) {
     ItemList = std::move(lines);
     throw;
   } catch (const std::bad_alloc&) {
-    throw zarvik::EInOutError(zarvik::errorNotEnoughMemory);
+    throw zarvik::EInOutError(zarvik::kErrorNotEnoughMemory);
   }
   ItemList = std::move(lines);
 }

@@ -68,6 +68,21 @@ TApplication::~TApplication() {
   window_.reset();
 }
 
+void TApplication::RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
+  if (registeredClasses_.count(name)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ProgramInstance();
+  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(1));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&windowClass)) throw Exception("Cannot register a window class");
+  registeredClasses_.insert(name);
+}
+
 HWND TApplication::Handle() const { return window_ && window_->HandleAllocated() ? window_->Handle() : nullptr; }
 
 void TApplication::Initialize() {
@@ -203,7 +218,7 @@ void TApplication::NormalizeTopMosts() {
         auto* search = reinterpret_cast<Search*>(data);
         if (window != search->application && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
             IsWindowVisible(window) && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
-          search->found->push_back(window);
+          return Guarded([&] { search->found->push_back(window); });
         }
         return TRUE;
       },
@@ -226,11 +241,16 @@ void TApplication::ShowException(std::string_view message) {
   std::wstring text = Utf8ToWide(ErrorBoxText(message));
   std::wstring caption = Utf8ToWide(Title());
   // The box disables its owner, the application window, itself; the forms it leaves to its caller.
+  preparingErrorBox_ = true;
   DisabledThreadWindows forms(Handle());
+  preparingErrorBox_ = false;
   MessageBoxW(Handle(), text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }
 
 void TApplication::HandleException() noexcept {
+  // A failure to note a form to disable for the box would ask for a box of its own, which would note the
+  // forms again: the box under way shows the first error.
+  if (preparingErrorBox_) return;
   try {
     try {
       throw;

@@ -185,8 +185,8 @@ TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection direction, 
   return Items[static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(from), flags))];
 }
 
-bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
-  if (!HandleAllocated()) return false;
+bool TListView::CustomSort(int data) {
+  if (!HandleAllocated() || !OnCompare) return false;
   HWND list = Handle();
   // The control knows rows only by position: remember which rows carry the selection, the focus and the
   // anchor of a Shift selection, sort the rows, then put each state back on its row's new position.
@@ -201,16 +201,9 @@ bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
   std::vector<TListItem*> order;
   order.reserve(Items.items_.size());
   for (auto& item : Items.items_) order.push_back(item.get());
-  int sortData = static_cast<int>(data);
   std::stable_sort(order.begin(), order.end(), [&](TListItem* first, TListItem* second) {
     int result = 0;
-    if (compare) {
-      result = compare(reinterpret_cast<LPARAM>(first), reinterpret_cast<LPARAM>(second), data);
-    } else if (OnCompare) {
-      OnCompare(this, first, second, sortData, result);
-    } else {
-      result = lstrcmpiA(first->Caption.c_str(), second->Caption.c_str());
-    }
+    OnCompare(this, first, second, data, result);
     return result < 0;
   });
   for (auto& item : Items.items_) item.release();
@@ -357,8 +350,8 @@ void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
   bool disabled = item.itemState & ODS_DISABLED;
   DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
 
-  HGDIOBJ oldFont = nullptr;
-  if (TCustomForm* form = ParentForm()) oldFont = SelectObject(dc, form->Font.Handle());
+  TCustomForm* form = ParentForm();
+  SelectedObject font(dc, form ? form->Font.Handle() : nullptr);
   std::wstring text = Utf8ToWide(Caption());
   RECT textArea{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), -1, &textArea, DT_SINGLELINE | DT_CALCRECT);
@@ -370,21 +363,20 @@ void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
   int top = area.top + (area.bottom - area.top - kGlyph) / 2 + offset;
 
   // The cancel glyph: a red cross, grey when the button is disabled.
-  HPEN pen = CreatePen(PS_SOLID, 2, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0xC0, 0, 0));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  MoveToEx(dc, left, top, nullptr);
-  LineTo(dc, left + kGlyph, top + kGlyph);
-  MoveToEx(dc, left + kGlyph, top, nullptr);
-  LineTo(dc, left, top + kGlyph);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
+  {
+    UniquePen pen(CreatePen(PS_SOLID, 2, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0xC0, 0, 0)));
+    SelectedObject selected(dc, pen.get());
+    MoveToEx(dc, left, top, nullptr);
+    LineTo(dc, left + kGlyph, top + kGlyph);
+    MoveToEx(dc, left + kGlyph, top, nullptr);
+    LineTo(dc, left, top + kGlyph);
+  }
 
   RECT captionArea{left + kGlyph + kGap, area.top + offset, area.right, area.bottom + offset};
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   DrawTextW(dc, text.c_str(), -1, &captionArea,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
-  if (oldFont) SelectObject(dc, oldFont);
 
   if (item.itemState & ODS_FOCUS) {
     RECT focus = item.rcItem;
@@ -411,13 +403,13 @@ void TLabel::SetCaption(std::string_view caption) {
 void TLabel::FitToText() {
   TCustomForm* form = ParentForm();
   if (!AutoSize || !form) return;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(dc, form->Font.Handle());
   std::wstring text = Utf8ToWide(Caption());
   RECT extent{0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
-  SelectObject(dc, oldFont);
-  ReleaseDC(nullptr, dc);
+  {
+    ScreenDC screen;
+    SelectedObject font(screen.Get(), form->Font.Handle());
+    DrawTextW(screen.Get(), text.empty() ? L" " : text.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
+  }
   SetBounds(Left(), Top(), extent.right, extent.bottom);
 }
 
@@ -436,15 +428,7 @@ void TImage::HandleCreated() {
 void TImage::SetIcon(UniqueIcon icon) {
   icon_ = std::move(icon);
   if (AutoSize && icon_) {
-    ICONINFO info{};
-    if (GetIconInfo(icon_.get(), &info)) {
-      BITMAP bitmap{};
-      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-      int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
-      if (info.hbmColor) DeleteObject(info.hbmColor);
-      if (info.hbmMask) DeleteObject(info.hbmMask);
-      SetBounds(Left(), Top(), bitmap.bmWidth, height);
-    }
+    if (SIZE size = IconSize(icon_.get()); size.cx > 0) SetBounds(Left(), Top(), size.cx, size.cy);
   }
   if (HandleAllocated()) HandleCreated();
 }

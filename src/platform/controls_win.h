@@ -108,8 +108,6 @@ enum TViewStyle { vsReport };
 enum TSearchDirection { sdAll, sdBelow };
 enum TItemState { isNone = 0, isSelected = 1 };
 
-// Compares two rows given as TListItem pointers.
-using TLVCompare = int(CALLBACK*)(LPARAM item1, LPARAM item2, LPARAM data);
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 
@@ -143,10 +141,10 @@ class TListView : public TWinControl {
   TListItem* Selected();
   // The next row from start (null: from before the first) in the direction with the state.
   TListItem* GetNextItem(TListItem* start, TSearchDirection direction, int states);
-  // Sorts the rows with compare, or with OnCompare when compare is null, keeping rows that compare equal
-  // in their order; the selected rows stay selected, the focused row focused, the selection's anchor
-  // where it was.
-  bool CustomSort(TLVCompare compare, LPARAM data);
+  // Sorts the rows with OnCompare, which is given data, keeping rows that compare equal in their order;
+  // the selected rows stay selected, the focused row focused, the selection's anchor where it was. False
+  // when there is no OnCompare or no window yet.
+  bool CustomSort(int data);
 
  protected:
   CreateParams GetCreateParams() override;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -50,23 +49,10 @@ bool TOpenDialog::Execute() {
   return true;
 }
 
-// The dialogs' library is loaded on the first dialog: under Wine it brings in the shell's libraries too.
-using FileDialogFunction = decltype(GetOpenFileNameW);
-
-static bool ShowFileDialog(LazyFunction<FileDialogFunction>& dialog, OPENFILENAMEW& request) {
-  FileDialogFunction* function = dialog.Get();
+bool TOpenDialog::Show(OPENFILENAMEW& request) {
+  auto* function = dialogFunction_.Get();
   if (!function) throw Exception("The file dialogs cannot be shown: comdlg32.dll could not be loaded");
   return function(&request) != FALSE;
-}
-
-bool TOpenDialog::Show(OPENFILENAMEW& request) {
-  static LazyFunction<FileDialogFunction> getOpenFileName(L"comdlg32.dll", "GetOpenFileNameW");
-  return ShowFileDialog(getOpenFileName, request);
-}
-
-bool TSaveDialog::Show(OPENFILENAMEW& request) {
-  static LazyFunction<FileDialogFunction> getSaveFileName(L"comdlg32.dll", "GetSaveFileNameW");
-  return ShowFileDialog(getSaveFileName, request);
 }
 
 }  // namespace zarvik

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/forms_win.h"
+#include "platform/lazy_function_win.h"
 
 namespace zarvik {
 
@@ -13,7 +14,7 @@ enum TOpenOption : unsigned { ofOverwritePrompt = 1u << 0, ofHideReadOnly = 1u <
 
 class TOpenDialog : public TComponent {
  public:
-  explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner, "GetOpenFileNameW") {}
 
   // Pairs of description and pattern: "Item file(*.itm)|*.itm|All files(*.*)|*.*".
   std::string Filter;
@@ -29,15 +30,20 @@ class TOpenDialog : public TComponent {
   bool Execute();
 
  protected:
+  // The dialog's function of comdlg32, by name.
+  TOpenDialog(TComponent* AOwner, const char* function)
+      : TComponent(AOwner), dialogFunction_(L"comdlg32.dll", function) {}
+  // Shows the dialog through the function; a test answers the request in its place.
   virtual bool Show(OPENFILENAMEW& request);
+
+ private:
+  // The dialogs' library is loaded on the first dialog: under Wine it brings in the shell's libraries too.
+  LazyFunction<decltype(GetOpenFileNameW)> dialogFunction_;
 };
 
 class TSaveDialog : public TOpenDialog {
  public:
-  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
-
- protected:
-  bool Show(OPENFILENAMEW& request) override;
+  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner, "GetSaveFileNameW") {}
 };
 
 }  // namespace zarvik

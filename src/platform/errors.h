@@ -12,7 +12,7 @@ class Exception : public std::runtime_error {
 };
 
 // The system's error number for memory that cannot be had (ERROR_NOT_ENOUGH_MEMORY).
-inline constexpr int errorNotEnoughMemory = 8;
+inline constexpr int kErrorNotEnoughMemory = 8;
 
 // A failed file operation, carrying the operating system's error number of the failed step.
 class EInOutError : public Exception {

@@ -163,10 +163,9 @@ std::optional<ExistingFile> FindExisting(const std::wstring& path) {
 // error of that open. The attribute is checked first: Wine run as root opens read-only files for writing.
 void RefuseUnwritable(const ExistingFile& target) {
   if (target.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ThrowError(ERROR_ACCESS_DENIED);
-  HANDLE probe = CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) ThrowLastError();
-  CloseHandle(probe);
+  FileHandle probe(CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe.IsOpen()) ThrowLastError();
 }
 
 // The refusals of a replace that another program's handle or the folder's permissions cause. Virus
@@ -184,8 +183,8 @@ bool IsRefusal(DWORD error) {
 bool ReplaceKeepingIdentity(const std::wstring& target, TemporaryFile& fresh) {
   TemporaryFile backup(FolderOf(target), 0);
   backup.Close();
-  constexpr int attempts = 10;
-  constexpr DWORD pauseMs = 50;
+  constexpr int kAttempts = 10;
+  constexpr DWORD kPauseMs = 50;
   for (int attempt = 1;; ++attempt) {
     if (ReplaceFileW(target.c_str(), fresh.Path().c_str(), backup.Path().c_str(), 0, nullptr, nullptr)) {
       fresh.Release();
@@ -201,8 +200,8 @@ bool ReplaceKeepingIdentity(const std::wstring& target, TemporaryFile& fresh) {
       return false;
     }
     if (!IsRefusal(error)) ThrowError(error);
-    if (attempt == attempts) return false;
-    Sleep(pauseMs);
+    if (attempt == kAttempts) return false;
+    Sleep(kPauseMs);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/forms_win.h"
+
 namespace zarvik {
 
 inline HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
@@ -29,10 +31,11 @@ class DisabledThreadWindows {
   }
 
  private:
+  // A window that cannot be noted (out of memory) ends the collection; those noted are disabled.
   static BOOL CALLBACK Collect(HWND window, LPARAM self) {
     auto* disabled = reinterpret_cast<DisabledThreadWindows*>(self);
     if (window != disabled->modal_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
-      disabled->windows_.push_back(window);
+      return Guarded([&] { disabled->windows_.push_back(window); });
     }
     return TRUE;
   }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -328,6 +329,8 @@ class TApplication : public TComponent {
   // The application window's own handling: false for what goes to the default window procedure.
   bool WndProc(TMessage& Message);
   void FormConstructed(TCustomForm* form);
+  // Registers a window class of the layer's own on its first use.
+  void RegisterOwnClass(const std::wstring& name, WNDPROC procedure);
   static void ShowWindowNoAnimate(HWND window, int showCommand);
 
   friend class TCustomForm;
@@ -336,11 +339,13 @@ class TApplication : public TComponent {
   // systems costs a round trip to a server on every message. A member, so that it outlives the forms
   // that ~TApplication destroys.
   std::unordered_map<HWND, TWinControl*> controlsByWindow_;
+  std::set<std::wstring> registeredClasses_;
   std::unique_ptr<Window> window_;
   std::string title_;
   TCustomForm* mainForm_ = nullptr;
   std::vector<HWND> topMosts_;
   bool terminated_ = false;
+  bool preparingErrorBox_ = false;
 };
 
 extern TApplication Application;

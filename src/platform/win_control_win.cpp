@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <set>
 
 #include "platform/errors.h"
 #include "platform/forms_internal_win.h"
@@ -17,22 +16,6 @@ namespace {
 constexpr int kFirstControlId = 1000;
 
 int nextControlId = kFirstControlId;
-
-void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
-  static std::set<std::wstring> registered;
-  if (registered.count(name)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = ProgramInstance();
-  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(1));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = name.c_str();
-  if (!RegisterClassExW(&windowClass)) throw Exception("Cannot register a window class");
-  registered.insert(name);
-}
 
 }  // namespace
 
@@ -74,7 +57,7 @@ void TWinControl::CreateHandle() {
   if (child && !parentWindow) throw Exception("Control has no parent window");
   ownClass_ = params.ownClass;
   const std::wstring& className = params.windowClass;
-  if (ownClass_) RegisterOwnClass(className, OwnClassProc);
+  if (ownClass_) Application.RegisterOwnClass(className, OwnClassProc);
   DWORD style = params.style | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
   HMENU menuOrId = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId)) : params.menu;
   HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, left_, top_,
@@ -110,8 +93,9 @@ LRESULT CALLBACK TWinControl::OwnClassProc(HWND window, UINT message, WPARAM wPa
   TWinControl* control = nullptr;
   if (message == WM_NCCREATE) {
     control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    // A window the map cannot hold is not made: FALSE here makes its CreateWindowExW fail.
+    if (!Guarded([&] { Application.controlsByWindow_[window] = control; })) return FALSE;
     control->handle_ = window;
-    Application.controlsByWindow_[window] = control;
   } else {
     control = FromHandle(window);
   }

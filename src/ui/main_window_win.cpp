@@ -186,7 +186,7 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   int index = Column->Index();
   std::uint8_t& state = SortStateForColumn(orders_, index);
   state = NextSortState(state);
-  ListView1->CustomSort(nullptr, index - 1);
+  ListView1->CustomSort(index - 1);
 }
 
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {

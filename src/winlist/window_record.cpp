@@ -16,9 +16,9 @@ const std::string& RowText(const std::string& caption, const std::vector<std::st
 }
 
 std::string HandleText(std::uint32_t handle) {
-  static constexpr char digits[] = "0123456789ABCDEF";
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(8, '0');
-  for (int i = 7; i >= 0; --i, handle >>= 4) text[i] = digits[handle & 0xF];
+  for (int i = 7; i >= 0; --i, handle >>= 4) text[i] = kDigits[handle & 0xF];
   return text;
 }
 

@@ -186,7 +186,7 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
 }
 
 TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
-  for (const auto& [ansi, oem] : model::systemCodePages) {
+  for (const auto& [ansi, oem] : model::kSystemCodePages) {
     SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
     const BatchFile batch = MakeBatchFile({{"Desk clock", "ClockFrame", "000001A0"}}, SystemEncoding(ansi, oem));
     EXPECT_EQ(batch.contents,
@@ -208,7 +208,7 @@ TEST(MakeBatchFile, WritesTheOtherRecordsInOrderAndCountsTheRefusedByReason) {
             "Drusk \"C\\\\\" \"50%%\"\r\n"
             "Drusk \"D\" \"say \\\"hi\\\"\"\r\n"
             "Drusk \"G\" \"Caf\"\x82\r\n");
-  EXPECT_EQ(batch.leftOut, (std::array<int, batchRefusalKinds>{2, 0, 1, 1}));
+  EXPECT_EQ(batch.leftOut, (std::array<int, kBatchRefusalKinds>{2, 0, 1, 1}));
   EXPECT_EQ(batch.LeftOutTotal(), 4);
 }
 
@@ -361,7 +361,7 @@ std::string HostileText(std::mt19937& random) {
 // Every line written on any of the systems is checked against every code page it may be read in.
 TEST(MakeBatchFile, EveryWrittenLineRunsDruskAloneEverywhereAndExactlyUnderTheConsolesCodePage) {
   std::mt19937 random(20261220);
-  for (const auto& [ansi, oem] : model::systemCodePages) {
+  for (const auto& [ansi, oem] : model::kSystemCodePages) {
     SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
     const BatchEncoding encoding = SystemEncoding(ansi, oem);
     constexpr int rounds = 2000;

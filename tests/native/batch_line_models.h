@@ -141,7 +141,7 @@ inline std::vector<std::string> SplitArguments(std::string_view line, const Code
 }
 
 inline const SingleBytePage* FindSingleBytePage(unsigned id) {
-  for (const SingleBytePage& page : singleBytePages)
+  for (const SingleBytePage& page : kSingleBytePages)
     if (page.id == id) return &page;
   return nullptr;
 }
@@ -169,7 +169,7 @@ inline std::optional<std::string> Convert(std::string_view text, unsigned from, 
 
 // The ANSI and OEM code pages of the systems a batch file may be written on: Japanese, Western (two),
 // Central European, Cyrillic, Chinese (two), Korean, UTF-8, and some with the same single-byte page twice.
-inline constexpr unsigned systemCodePages[][2] = {{932, 932},   {1252, 437}, {1252, 850},    {1250, 852},
+inline constexpr unsigned kSystemCodePages[][2] = {{932, 932},   {1252, 437}, {1252, 850},    {1250, 852},
                                                   {1251, 866},   {936, 936},  {949, 949},     {950, 950},
                                                   {65001, 65001}, {1252, 1252}, {1251, 1251}, {437, 437}};
 
@@ -181,7 +181,7 @@ inline BatchEncoding SystemEncoding(unsigned ansi, unsigned oem) {
 // Every code page cmd.exe may read the file in on that system.
 inline std::vector<CodePage> ReadingCodePages(const BatchEncoding& encoding) {
   std::vector<CodePage> pages = {encoding.ansi, encoding.console};
-  for (unsigned id : consoleCodePages) pages.emplace_back(id);
+  for (unsigned id : kConsoleCodePages) pages.emplace_back(id);
   return pages;
 }
 

@@ -10,7 +10,7 @@ struct SingleBytePage {
   std::array<char16_t, 128> upperHalf;  // the character of each byte from 0x80
 };
 
-inline constexpr SingleBytePage singleBytePages[] = {
+inline constexpr SingleBytePage kSingleBytePages[] = {
     {437,
      {
       0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,

@@ -16,6 +16,7 @@
 #include "platform/text_win.h"
 #include "error_box_answerer.h"
 #include "import_patch_win.h"
+#include "test_windows.h"
 
 // For comparing and printing rectangles in expectations.
 bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
@@ -104,9 +105,9 @@ const std::vector<UINT> kApplicationDefault = {SC_RESTORE, SC_MINIMIZE, 0, SC_CL
 // What the system's default menu holds after Close: nothing on Windows, a separator and an entry of its
 // own under Wine. The form's menus keep it; the application removes it from its window's menu.
 std::vector<UINT> DefaultEntriesAfterClose() {
-  HWND window = CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  std::vector<UINT> ids = IdsOf(window);
-  DestroyWindow(window);
+  OwnedWindow window(CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
+  std::vector<UINT> ids = IdsOf(window.get());
+  window.reset();
   auto close = std::find(ids.begin(), ids.end(), static_cast<UINT>(SC_CLOSE));
   EXPECT_NE(close, ids.end());
   return close == ids.end() ? std::vector<UINT>{} : std::vector<UINT>(close + 1, ids.end());
@@ -559,11 +560,10 @@ class Animation : public Components {
     minimizeAnimation = 1;
     systemParameters = new ImportPatch("user32.dll", "SystemParametersInfoW", reinterpret_cast<void*>(ModelledSystemParametersInfo));
     played.clear();
-    AnimateFormPlaySound = RecordSound;
     form = CreateMainForm([this](TForm& self) {
       formSpy = new Spy(&self, self.Handle(), false);
       applicationSpy = new Spy(&self, Application.Handle(), false);
-      new TAnimateForm(&self);
+      (new TAnimateForm(&self))->SoundPlayer = RecordSound;
       menu = new TSystemMenu(&self);
       AddItem(menu, &self, "&About");
     });
@@ -579,7 +579,6 @@ class Animation : public Components {
   }
   void TearDown() override {
     Components::TearDown();
-    AnimateFormPlaySound = savedPlaySound;
     delete systemParameters;
     systemParameters = nullptr;
   }
@@ -598,7 +597,6 @@ class Animation : public Components {
   Spy* applicationSpy = nullptr;
   TSystemMenu* menu = nullptr;
   std::vector<std::string> minimized;  // the title each time the minimize handler ran
-  TPlaySound savedPlaySound = AnimateFormPlaySound;
 };
 
 TEST_F(Animation, TheFormsMinimizeRunsFromItsRectangleUnderItsCaption) {

@@ -97,7 +97,7 @@ TEST_F(Controls, CustomSortOrdersStablyAndKeepsTheSelectionTheFocusAndTheAnchorO
     lastData = data;
     compare = -(first->Caption[0] - second->Caption[0]);
   };
-  EXPECT_TRUE(list->CustomSort(nullptr, -1));
+  EXPECT_TRUE(list->CustomSort(-1));
   EXPECT_EQ(lastData, -1);
   EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"d1", "d2", "c1", "c2", "b1", "b2", "a1", "a2"}));
   std::vector<std::string> selected;
@@ -120,7 +120,7 @@ TEST_F(Controls, AnErrorInTheComparisonReachesTheCallerAndLeavesTheRowsAsTheyWer
     if (++comparisons == 2) throw Exception("comparison failed");
     compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
   };
-  EXPECT_THROW(list->CustomSort(nullptr, 0), Exception);
+  EXPECT_THROW(list->CustomSort(0), Exception);
   EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_TRUE(list->Items[2]->Selected());
   EXPECT_EQ(list->Items[2]->Index(), 2);
@@ -175,7 +175,7 @@ TEST_F(Controls, TenThousandRowsFillReadBackAndSort) {
   list->OnCompare = [](TObject*, TListItem* first, TListItem* second, int, int& compare) {
     compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
   };
-  list->CustomSort(nullptr, -1);
+  list->CustomSort(-1);
   std::vector<std::string> captions = ShownCaptions();
   EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end()));
   EXPECT_EQ(captions.front(), "row 00000");
