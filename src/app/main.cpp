@@ -13,7 +13,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // What the system loads on the program's behalf later comes from the system folder too.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   Win32FileSystem files;
-  Win32TopLevelWindows windows;
+  Win32TopLevelWindows windows(HandleApplicationException);
   ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows};
   bool ran = Guarded([&] {
     Application.Initialize();

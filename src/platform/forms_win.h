@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/boundary_win.h"
 #include "platform/handles_win.h"
 
 namespace zarvik {
@@ -350,18 +351,12 @@ class TApplication : public TComponent {
 
 extern TApplication Application;
 
-// The one boundary between the program and the window system: every window procedure, hook, callback
-// and the entry run their work through it. An exception stops here and goes to the error box; true
-// when the call ended normally.
+// The boundary of the program's own windows and hooks: an exception stops here and goes to the error
+// box; true when the call ended normally.
+inline void HandleApplicationException() noexcept { Application.HandleException(); }
 template <class Call>
 bool Guarded(Call&& call) noexcept {
-  try {
-    call();
-    return true;
-  } catch (...) {
-    Application.HandleException();
-    return false;
-  }
+  return GuardedBy(HandleApplicationException, std::forward<Call>(call));
 }
 
 class TScreen {

@@ -1,14 +1,19 @@
 #include "platform/top_level_windows_win.h"
 
-#include "platform/forms_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
 namespace {
 
+struct Enumeration {
+  const std::function<void(WindowHandle)>& visit;
+  ExceptionHandler handleException;
+};
+
 // The enumeration's callback: hands the window on; nothing it raises reaches the window system.
-BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM visit) {
-  Guarded([&] { (*reinterpret_cast<const std::function<void(WindowHandle)>*>(visit))(HandleOf(window)); });
+BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM data) {
+  const auto& enumeration = *reinterpret_cast<const Enumeration*>(data);
+  GuardedBy(enumeration.handleException, [&] { enumeration.visit(HandleOf(window)); });
   return TRUE;
 }
 
@@ -23,7 +28,8 @@ WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window) {
 }  // namespace
 
 void Win32TopLevelWindows::Enumerate(const std::function<void(WindowHandle window)>& visit) {
-  EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&visit));
+  const Enumeration enumeration{visit, handleException_};
+  EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&enumeration));
 }
 
 WindowText Win32TopLevelWindows::Title(WindowHandle window) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/boundary_win.h"
 #include "platform/top_level_windows.h"
 
 namespace zarvik {
@@ -18,12 +19,17 @@ inline WindowHandle HandleOf(HWND window) {
 // The top-level windows through user32's Unicode functions, and lstrcmpA's collation of Unicode texts.
 class Win32TopLevelWindows : public TopLevelWindows {
  public:
+  // An exception from a visit of Enumerate goes to the handler.
+  explicit Win32TopLevelWindows(ExceptionHandler handleException) : handleException_(handleException) {}
   void Enumerate(const std::function<void(WindowHandle window)>& visit) override;
   WindowText Title(WindowHandle window) override;
   WindowText ClassName(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
   int Collate(std::u16string_view first, std::u16string_view second) const override;
+
+ private:
+  ExceptionHandler handleException_;
 };
 
 }  // namespace zarvik

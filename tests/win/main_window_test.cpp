@@ -47,7 +47,7 @@ class MainWindow : public ::testing::Test {
   }
   void TearDown() override { Application.DestroyForms(); }
   NoFiles files;
-  Win32TopLevelWindows topLevelWindows;
+  Win32TopLevelWindows topLevelWindows{HandleApplicationException};
   ProgramContext context{{}, files, topLevelWindows};
 };
 

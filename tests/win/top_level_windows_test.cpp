@@ -20,7 +20,7 @@ namespace {
 TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255WithTheirExactForms) {
   const bool japanese = GetACP() == 932;
   ASSERT_TRUE(japanese || GetACP() == 1252) << GetACP();
-  Win32TopLevelWindows windows;
+  Win32TopLevelWindows windows(HandleApplicationException);
   struct Case {
     std::wstring title;
     std::optional<std::string> western, japaneseForm;
@@ -52,7 +52,7 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
 // The user's locale orders texts as lstrcmpA orders their ANSI bytes; the Unicode texts without ANSI forms
 // take their places among them.
 TEST(Win32TopLevelWindows, CollatesAsLstrcmpADoesTheirBytes) {
-  Win32TopLevelWindows windows;
+  Win32TopLevelWindows windows(HandleApplicationException);
   const std::vector<std::string> texts = {"apple", "Apple", "banana", "Cherry", "a-b", "ab", "10", "9", "", "Z"};
   for (const std::string& first : texts) {
     for (const std::string& second : texts) {
@@ -71,7 +71,7 @@ TEST(Win32TopLevelWindows, CollatesAsLstrcmpADoesTheirBytes) {
 
 TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGoesOn) {
   Application.Initialize();
-  Win32TopLevelWindows windows;
+  Win32TopLevelWindows windows(HandleApplicationException);
   OwnedWindow first = MakeWindow("TopLevelVisited", "visited first", false);
   OwnedWindow second = MakeWindow("TopLevelVisited", "visited second", false);
   std::vector<WindowHandle> visited;
