@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -130,6 +131,53 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   WinClass::ItemList.reset();
   DestroyWindow(named);
   DestroyWindow(other);
+}
+
+// Windows titled through the Unicode functions, under the Western system (1252) and, in the Japanese
+// pass, under 932.
+class MainWindowTexts : public MainWindow {
+ protected:
+  MainWindowTexts() {
+    for (const wchar_t* title : {L"Мир", L"Дом", L"ＡＢＣ", L"ABC", L"\U0001F534 Live", L"Łódź", L"Café"})
+      windows.push_back(MakeUnicodeWindow(L"MainUnicode", title, false));
+  }
+  ~MainWindowTexts() override {
+    for (HWND window : windows) DestroyWindow(window);
+  }
+  // The titles of the listed windows among them, in UTF-8, sorted.
+  std::vector<std::string> ListedTitles() {
+    std::vector<std::string> titles;
+    for (HWND window : windows)
+      if (const ListedRow* row = RowOf(Rows(Plovent1->ListView1->Handle()), window)) titles.push_back(row->title);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+  }
+  std::vector<HWND> windows;
+};
+
+TEST_F(MainWindowTexts, TheListShowsTheRealTitlesAndAnItemLineNamesOnlyExactForms) {
+  Application.CreateForm(Plovent1, context);
+  const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+  for (HWND window : windows) {
+    const ListedRow* row = RowOf(rows, window);
+    ASSERT_NE(row, nullptr);
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(row->title, WideToUtf8(title));
+    EXPECT_EQ(row->className, "MainUnicode");
+  }
+
+  // What the ANSI functions give on a Western system, a Western letter, and "Мир" in 932.
+  WinClass::ItemList.emplace();
+  for (const char* line : {"MainUnicode,???", "MainUnicode,ABC", "MainUnicode,Caf\xE9", "MainUnicode,\x84\x4D\x84\x79\x84\x82"}) {
+    WinClass::ItemList->AppendToLine(line);
+    WinClass::ItemList->EndLine();
+  }
+  context.arguments = {"names.itm"};
+  Plovent1->ItemReset1Click(nullptr);
+  EXPECT_EQ(ListedTitles(), GetACP() == 932 ? (std::vector<std::string>{"ABC", "Мир"})
+                                            : (std::vector<std::string>{"ABC", "Café"}));
+  WinClass::ItemList.reset();
 }
 
 // Counts the WM_GETTEXT messages that reach a window while it is installed.
