@@ -32,6 +32,18 @@ std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The bytes of a file whose path, in UTF-8, the ANSI code page may not hold.
+std::string ReadBytesUtf8Path(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(no file)";
+  std::string bytes(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -186,18 +198,21 @@ TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLe
     }
   }
   ASSERT_EQ(leftOut, JapaneseSystem() ? 3 : 5);
-  const std::string path = ScratchFolder("save unicode") + "\\saved.itm";
+  // In a folder whose name no ANSI code page holds: the paths go through the Unicode functions.
+  const std::string folder = ScratchFolder("save unicode") + "\\Дом 🔴";
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+  const std::string path = folder + "\\saved.itm";
   FileDialog dialog = ChooseFileCommand(zarvik, kSaveItem);
-  dialog.SetFileName(path);
+  dialog.SetFileNameUtf8(path);
   dialog.Ok();
   WaitUntilClosed(dialog);
   const std::string message = ErrorBoxText(zarvik);
   EXPECT_EQ(message, std::to_string(leftOut) + " windows were left out of the item file for " + kNoAnsiFormReason + ".");
-  EXPECT_EQ(HexBytes(ReadBytes(path)), HexBytes(expected));
+  EXPECT_EQ(HexBytes(ReadBytesUtf8Path(path)), HexBytes(expected));
 
   // Opened again, the file lists exactly the windows it was written for.
   FileDialog open = ChooseFileCommand(zarvik, kOpenItem);
-  open.SetFileName(path);
+  open.SetFileNameUtf8(path);
   open.Ok();
   WaitUntilClosed(open);
   WaitUntilIdle(zarvik);

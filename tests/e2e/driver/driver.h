@@ -251,6 +251,8 @@ class FileDialog {
   std::string CaptionUtf8() const { return WindowTextUtf8(dialog_); }
   std::string FileName() const;  // ANSI bytes of the file-name control
   void SetFileName(std::string_view path) const;
+  // The same for a path in UTF-8, through the Unicode functions: also one the ANSI code page cannot hold.
+  void SetFileNameUtf8(std::string_view path) const;
   int FilterIndex() const;  // 1-based, as OPENFILENAME counts filters
   std::vector<std::string> FilterNames() const;
   // The names the dialog lists in the folder it shows, in its order (ANSI bytes); none while it shows no list.
