@@ -111,17 +111,37 @@ TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
   }
 }
 
-TEST(ItemFileContents, ReadsBackAsTheRecordsLines) {
-  // Titles as windows may bear them: commas, lone LFs, spaces at either end, quotes.
-  const std::vector<WindowRecord> records = {
-      {"Desk clock", "ClockFrame", "000001A0"}, {"a, b, c", "X,Y", "00000002"},
-      {"two\nlines", "Edit", "00000003"},       {"  spaced  ", " Cls ", "00000004"},
-      {"\"quoted\"", "Q", "00000005"},          {"", "Untitled", "00000006"},
+// Titles as windows may bear them, written and read back. Most give their record's line; a CR in a
+// title splits it into two lines, so that the window is never named; a 0x1A ends the data there, its
+// line cut and every later line lost.
+TEST(ItemFileContents, ReadsBackAsTheReadingRulesSay) {
+  struct Case {
+    const char* name;
+    std::vector<WindowRecord> records;
+    Lines lines;
+  } cases[] = {
+      {"commas, spaces, quotes, empty",
+       {{"Desk clock", "ClockFrame", "000001A0"},
+        {"a, b, c", "X,Y", "00000002"},
+        {"  spaced  ", " Cls ", "00000004"},
+        {"\"quoted\"", "Q", "00000005"},
+        {"", "Untitled", "00000006"}},
+       {"ClockFrame,Desk clock", "X,Y,a, b, c", " Cls ,  spaced  ", "Q,\"quoted\"", "Untitled,"}},
+      {"a lone LF stays in the line", {{"two\nlines", "Edit", "00000003"}, {"\n", "E", "00000004"}},
+       {"Edit,two\nlines", "E,\n"}},
+      {"a CR splits the line",
+       {{"before\rafter", "Edit", "00000003"}, {"next", "N", "00000004"}},
+       {"Edit,before", "after", "N,next"}},
+      {"a CR LF in a title splits it too", {{"a\r\nb", "Edit", "00000003"}}, {"Edit,a", "b"}},
+      {"0x1A ends the data",
+       {{"first", "A", "00000001"}, {"cut\x1A" "here", "B", "00000002"}, {"lost", "C", "00000003"}},
+       {"A,first", "B,cut"}},
   };
-  const Lines lines = ReadInChunks(ItemFileContents(records), 7);
-  ASSERT_EQ(lines.size(), records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(lines[i], records[i].className + "," + records[i].title);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string contents = ItemFileContents(c.records);
+    EXPECT_EQ(ReadInChunks(contents, contents.size() + 1), c.lines);
+    EXPECT_EQ(ReadInChunks(contents, 1), c.lines) << "one byte at a time";
   }
 }
 
