@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,17 @@ void WriteAll(HANDLE file, std::string_view contents) {
     if (!WriteFile(file, contents.data(), chunk, &written, nullptr)) ThrowLastError();
     contents.remove_prefix(written);
   }
+}
+
+// Where the file really is, symbolic links and junctions followed.
+std::optional<std::wstring> FinalPath(HANDLE file) {
+  DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size == 0) return std::nullopt;
+  std::wstring final(size, L'\0');
+  size = GetFinalPathNameByHandleW(file, final.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size == 0 || size >= final.size()) return std::nullopt;
+  final.resize(size);
+  return final;
 }
 
 bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -135,12 +147,7 @@ SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.Get(), &information)) ThrowLastError();
   SaveTarget target{path, true, information.dwFileAttributes, information.nNumberOfLinks};
-  DWORD size = GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (size > 0) {
-    std::wstring final(size, L'\0');
-    size = GetFinalPathNameByHandleW(file.Get(), final.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (size > 0 && size < final.size()) target.path = final.substr(0, size);
-  }
+  target.path = FinalPath(file.Get()).value_or(path);
   return target;
 }
 
@@ -216,11 +223,14 @@ bool Win32SaveSteps::PlaceNew(const std::wstring& fresh, const std::wstring& nam
 }
 
 // Creating the file through the link follows it, as opening one does.
-void Win32SaveSteps::CreateThroughLink(const std::wstring& link) {
+std::wstring Win32SaveSteps::CreateThroughLink(const std::wstring& link) {
   HANDLE file = CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowLastError();
-  FileHandle(file).Close();
+  FileHandle made(file);
+  std::wstring path = FinalPath(made.Get()).value_or(link);
+  made.Close();
+  return path;
 }
 
 void Win32SaveSteps::Remove(const std::wstring& path) { DeleteFileW(path.c_str()); }

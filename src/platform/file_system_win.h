@@ -25,7 +25,7 @@ class Win32SaveSteps : public SaveSteps {
   std::unique_ptr<SaveFileHandle> OpenExisting(const std::wstring& path) override;
   void Replace(const std::wstring& fresh, const std::wstring& target) override;
   bool PlaceNew(const std::wstring& fresh, const std::wstring& name) override;
-  void CreateThroughLink(const std::wstring& link) override;
+  std::wstring CreateThroughLink(const std::wstring& link) override;
   void Remove(const std::wstring& path) override;
   std::uint32_t NameSeed() override;
 };

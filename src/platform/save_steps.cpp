@@ -60,7 +60,8 @@ Temporary WriteTemporary(SaveSteps& steps, const std::wstring& folder, std::uint
 }
 
 // Every name of the file and every program holding it sees the new bytes. Should the write fail, the
-// old bytes are written back and the write's error is reported.
+// old bytes are written back and the write's error is reported. Once the write has put the bytes on
+// the disk, the file is closed silently: a close could fail only when it is too late to put them back.
 void WriteInPlace(SaveSteps& steps, const std::wstring& path, std::string_view contents) {
   std::unique_ptr<SaveFileHandle> file = steps.OpenExisting(path);
   const std::string old = file->ReadAll();
@@ -73,7 +74,48 @@ void WriteInPlace(SaveSteps& steps, const std::wstring& path, std::string_view c
     }
     throw;
   }
-  file->Close();
+}
+
+// False when the name is taken after all, by a symbolic link that names no file.
+bool SaveOnce(SaveSteps& steps, const std::wstring& path, std::string_view contents) {
+  SaveTarget target = steps.Locate(path);
+  if (target.exists) steps.RefuseUnwritable(target);
+  // A killed save's second name for the file is among them: the file's count of names was one more.
+  if (RemoveLeftovers(steps, FolderOf(target.path)) && target.exists) target = steps.Locate(path);
+  if (target.exists && target.links > 1) {
+    WriteInPlace(steps, target.path, contents);
+    return true;
+  }
+
+  // A hidden or system file stays so also where the replace does not carry the attributes over (Wine).
+  const std::uint32_t kept = target.attributes & (attributeHidden | attributeSystem);
+  Temporary fresh;
+  try {
+    fresh = WriteTemporary(steps, FolderOf(target.path), kept, contents);
+  } catch (const EInOutError&) {
+    // No file can be made beside it (the folder allows changing its files only), or there is no room.
+    if (!target.exists) throw;
+    WriteInPlace(steps, target.path, contents);
+    return true;
+  }
+  if (target.exists) {
+    try {
+      steps.Replace(fresh.path, target.path);
+    } catch (const EInOutError&) {
+      steps.Remove(fresh.path);
+      WriteInPlace(steps, target.path, contents);
+    }
+    return true;
+  }
+  bool placed = false;
+  try {
+    placed = steps.PlaceNew(fresh.path, target.path);
+  } catch (const EInOutError&) {
+    steps.Remove(fresh.path);
+    throw;
+  }
+  steps.Remove(fresh.path);  // the second name, when the new file has it
+  return placed;
 }
 
 }  // namespace
@@ -98,37 +140,14 @@ bool IsSaveTemporaryName(std::wstring_view name) {
 }
 
 void SaveThroughSteps(SaveSteps& steps, const std::wstring& path, std::string_view contents) {
-  for (bool throughLink = false;; throughLink = true) {
-    SaveTarget target = steps.Locate(path);
-    if (target.exists) steps.RefuseUnwritable(target);
-    // A killed save's second name for the file is among them: the file's count of names was one more.
-    if (RemoveLeftovers(steps, FolderOf(target.path)) && target.exists) target = steps.Locate(path);
-    if (target.exists && target.links > 1) return WriteInPlace(steps, target.path, contents);
-
-    // A hidden or system file stays so also where the replace does not carry the attributes over (Wine).
-    const std::uint32_t kept = target.attributes & (attributeHidden | attributeSystem);
-    Temporary fresh;
-    try {
-      fresh = WriteTemporary(steps, FolderOf(target.path), kept, contents);
-    } catch (const EInOutError&) {
-      // No file can be made beside it (the folder allows changing its files only), or there is no room.
-      if (!target.exists) throw;
-      return WriteInPlace(steps, target.path, contents);
-    }
-    if (target.exists) {
-      try {
-        steps.Replace(fresh.path, target.path);
-        return;
-      } catch (const EInOutError&) {
-        steps.Remove(fresh.path);
-        return WriteInPlace(steps, target.path, contents);
-      }
-    }
-    const bool placed = steps.PlaceNew(fresh.path, target.path);
-    steps.Remove(fresh.path);  // the second name, when the new file has it
-    if (placed) return;
-    if (throughLink) throw EInOutError(errorAlreadyExists);
-    steps.CreateThroughLink(path);
+  if (SaveOnce(steps, path, contents)) return;
+  // A symbolic link that names no file: the file it names is made, then saved onto.
+  const std::wstring made = steps.CreateThroughLink(path);
+  try {
+    if (!SaveOnce(steps, path, contents)) throw EInOutError(errorAlreadyExists);
+  } catch (const EInOutError&) {
+    steps.Remove(made);
+    throw;
   }
 }
 

@@ -49,8 +49,8 @@ class SaveSteps {
   // Gives the fresh file the free name in one step, also as a second name. False when the name is
   // taken after all: by a symbolic link that names no file.
   virtual bool PlaceNew(const std::wstring& fresh, const std::wstring& name) = 0;
-  // Creates, empty, the file that a symbolic link without a file names.
-  virtual void CreateThroughLink(const std::wstring& link) = 0;
+  // Creates, empty, the file that a symbolic link without a file names; returns its path.
+  virtual std::wstring CreateThroughLink(const std::wstring& link) = 0;
   // Removes the name; never fails.
   virtual void Remove(const std::wstring& path) = 0;
   // A number to start the temporaries' names from.
@@ -70,7 +70,8 @@ inline constexpr std::uint32_t attributeSystem = 0x4;
 std::wstring SaveTemporaryName(std::uint32_t number);
 bool IsSaveTemporaryName(std::wstring_view name);
 
-// Saves the bytes under the path so that its name holds the old bytes or the new ones at every moment:
+// Saves the bytes under the path so that its name holds the old bytes or the new ones at every moment
+// (a symbolic link that names no file may come to name an empty one first):
 // the new bytes go to a temporary beside the file, which then takes its name. Temporaries that a
 // killed save left in that folder are removed first. A file with several names, one whose replace is
 // refused and one beside which no file can be made are written in place instead, the old bytes kept
