@@ -3,10 +3,7 @@
 #include "driver.h"
 
 namespace zarvik::e2e {
-namespace {
 
-// Wine starts a Unix program like any other (Z: is the Unix root), but its process handle may tell of
-// the end before the program has done its work: the caller waits for the effect.
 void RunUnixProgram(const std::vector<std::string>& arguments) {
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
@@ -20,6 +17,8 @@ void RunUnixProgram(const std::vector<std::string>& arguments) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
 }
+
+namespace {
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
@@ -52,6 +51,33 @@ UnixSymbolicLink::~UnixSymbolicLink() {
   try {
     RunUnixProgram({"/bin/rm", "-f", UnixPath(link_)});
     WaitUntil([&] { return GetFileAttributesW(Wide(link_).c_str()) == INVALID_FILE_ATTRIBUTES; });
+  } catch (const std::runtime_error&) {
+  }
+}
+
+namespace {
+
+// A new file can be made in the folder.
+bool CanMakeFileIn(const std::string& folder) {
+  const std::wstring probe = Wide(folder + "\\immutable-probe");
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+ImmutableFolder::ImmutableFolder(const std::string& folder) : folder_(folder) {
+  if (GetFileAttributesW(L"Z:\\usr\\bin\\chattr") == INVALID_FILE_ATTRIBUTES) return;
+  RunUnixProgram({"/usr/bin/chattr", "+i", UnixPath(folder)});
+  made_ = WaitUntil([&] { return !CanMakeFileIn(folder_); }, milliseconds(3000));
+}
+
+ImmutableFolder::~ImmutableFolder() {
+  try {
+    RunUnixProgram({"/usr/bin/chattr", "-i", UnixPath(folder_)});
+    WaitUntil([&] { return CanMakeFileIn(folder_); }, milliseconds(3000));
   } catch (const std::runtime_error&) {
   }
 }
