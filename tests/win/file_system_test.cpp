@@ -436,29 +436,36 @@ TEST_F(FileSystemTest, AGrowingFileIsReadToItsSizeWhenOpened) {
   reader->Close();
 }
 
-// The item reader holds what the file holds, not its size: 1.5 GB of line ends, more than the 32-bit
-// build could hold at once, load as the one empty line they are.
-TEST_F(FileSystemTest, AFileOfLineEndsLoadsInLittleMemoryWhateverItsSize) {
-  const std::string path = Path("line ends.itm");
-  {
-    HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    std::string block;
-    for (int i = 0; i < (1 << 19); ++i) block += "\r\n";
-    DWORD written = 0;
-    bool ok = true;
-    for (int i = 0; i < 1536 && ok; ++i) ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
-    CloseHandle(file);
-    if (!ok) {
-      DeleteFileW(Utf8ToWide(path).c_str());
-      GTEST_SKIP() << "no room for 1.5 GB here: error " << GetLastError();
-    }
+// The item reader holds what the file holds, not its size: a file of the line over and over, of the
+// size in MiB, loads as that one line.
+void ExpectLoadsAsOneLine(const std::string& path, const std::string& line, int megabytes) {
+  Win32FileSystem files;
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string block;
+  while (block.size() < (1u << 20)) block += line;
+  DWORD written = 0;
+  bool ok = true;
+  for (int i = 0; i < megabytes && ok; ++i) ok = WriteFile(file, block.data(), 1u << 20, &written, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    DeleteFileW(Utf8ToWide(path).c_str());
+    GTEST_SKIP() << "no room for the file here: error " << error;
   }
-  WinClass::LoadItemList(path, files_);
+  WinClass::LoadItemList(path, files);
   DeleteFileW(Utf8ToWide(path).c_str());
   ASSERT_TRUE(WinClass::ItemList.has_value());
   EXPECT_EQ(WinClass::ItemList->DistinctLines(), 1u);
+  EXPECT_TRUE(WinClass::ItemList->Contains(line.substr(0, line.size() - 2)));
   WinClass::ItemList.reset();
+}
+
+// More than the 32-bit build could hold at once.
+TEST_F(FileSystemTest, AFileOf1Point5GBOfLineEndsLoads) { ExpectLoadsAsOneLine(Path("line ends.itm"), "\r\n", 1536); }
+
+TEST_F(FileSystemTest, AFileBeyond4GiBOfOneLineLoads) {
+  ExpectLoadsAsOneLine(Path("one line.itm"), std::string(65534, 'x') + "\r\n", 4352);
 }
 
 // Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
