@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "items/item_file.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -66,13 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       static_cast<std::size_t>(std::count(atOnce.text.begin(), atOnce.text.end(), '\r')) != atOnce.count)
     __builtin_trap();
 
-  // The data as a record: the class name after the seed's split point, the title before it.
+  // The data as a record: the class name before the seed's split point, the title after it.
   const std::size_t split = data.empty() ? 0 : seed % (data.size() + 1);
-  const std::string_view title = data.substr(0, split);
-  const std::string_view className = data.substr(split);
+  const std::string_view className = data.substr(0, split);
+  const std::string_view title = data.substr(split);
   if (!HoldsLineBreakOrEnd(className) && !HoldsLineBreakOrEnd(title)) {
-    const zarvik::WindowRecord window{std::string(title), std::string(className), "00000000"};
-    ReadInChunks(zarvik::ItemFileContents({window}), seed, inChunks);
+    ReadInChunks(zarvik::ItemFileContents({zarvik::AnsiRecord(title, className, "00000000")}), seed, inChunks);
     record.assign(className).append(",").append(title).push_back('\r');
     if (inChunks.text != record || inChunks.count != 1) __builtin_trap();
   }

@@ -1,4 +1,5 @@
 #include "items/item_file.h"
+#include "window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -95,20 +96,32 @@ TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
     std::string contents;
   } cases[] = {
       {"worked example",
-       {{"Desk clock", "ClockFrame", "000001A0"}},
+       {AnsiRecord("Desk clock", "ClockFrame", "000001A0")},
        "\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x2C\x44\x65\x73\x6B\x20\x63\x6C\x6F\x63\x6B\x0D\x0A"s},
       {"nothing selected", {}, ""},
       {"in the given order",
-       {{"b", "B", "00000002"}, {"a", "A", "00000001"}, {"b", "B", "00000002"}},
+       {AnsiRecord("b", "B", "00000002"), AnsiRecord("a", "A", "00000001"), AnsiRecord("b", "B", "00000002")},
        "B,b\r\nA,a\r\nB,b\r\n"},
       {"bytes unchanged",
-       {{"50% \"done\", ok", "Cls,x", "00000003"}, {"\x83\x5C", "\x82\xA0", "00000004"}},
+       {AnsiRecord("50% \"done\", ok", "Cls,x", "00000003"), AnsiRecord("\x83\x5C", "\x82\xA0", "00000004")},
        "Cls,x,50% \"done\", ok\r\n\x82\xA0,\x83\x5C\r\n"},
+      {"rows without exact ANSI forms left out",
+       {{{u"Мир", std::nullopt}, AnsiText("Cls"), "00000001"},
+        AnsiRecord("Caf\xE9", "Cls", "00000002"),
+        {AnsiText("ABC"), {u"Ｃｌｓ", std::nullopt}, "00000003"}},
+       "Cls,Caf\xE9\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ItemFileContents(c.records), c.contents);
   }
+}
+
+TEST(ItemFileLeftOutMessage, SaysHowManyAndWhy) {
+  EXPECT_EQ(ItemFileLeftOutMessage(1),
+            "1 window was left out of the item file for a character in the class name or title that the system's "
+            "ANSI code page has no exact place for, so that no line can name the window");
+  EXPECT_EQ(ItemFileLeftOutMessage(2).substr(0, 40), "2 windows were left out of the item file");
 }
 
 // Titles as windows may bear them, written and read back. Most give their record's line; a CR in a
@@ -121,20 +134,20 @@ TEST(ItemFileContents, ReadsBackAsTheReadingRulesSay) {
     Lines lines;
   } cases[] = {
       {"commas, spaces, quotes, empty",
-       {{"Desk clock", "ClockFrame", "000001A0"},
-        {"a, b, c", "X,Y", "00000002"},
-        {"  spaced  ", " Cls ", "00000004"},
-        {"\"quoted\"", "Q", "00000005"},
-        {"", "Untitled", "00000006"}},
+       {AnsiRecord("Desk clock", "ClockFrame", "000001A0"),
+        AnsiRecord("a, b, c", "X,Y", "00000002"),
+        AnsiRecord("  spaced  ", " Cls ", "00000004"),
+        AnsiRecord("\"quoted\"", "Q", "00000005"),
+        AnsiRecord("", "Untitled", "00000006")},
        {"ClockFrame,Desk clock", "X,Y,a, b, c", " Cls ,  spaced  ", "Q,\"quoted\"", "Untitled,"}},
-      {"a lone LF stays in the line", {{"two\nlines", "Edit", "00000003"}, {"\n", "E", "00000004"}},
+      {"a lone LF stays in the line", {AnsiRecord("two\nlines", "Edit", "00000003"), AnsiRecord("\n", "E", "00000004")},
        {"Edit,two\nlines", "E,\n"}},
       {"a CR splits the line",
-       {{"before\rafter", "Edit", "00000003"}, {"next", "N", "00000004"}},
+       {AnsiRecord("before\rafter", "Edit", "00000003"), AnsiRecord("next", "N", "00000004")},
        {"Edit,before", "after", "N,next"}},
-      {"a CR LF in a title splits it too", {{"a\r\nb", "Edit", "00000003"}}, {"Edit,a", "b"}},
+      {"a CR LF in a title splits it too", {AnsiRecord("a\r\nb", "Edit", "00000003")}, {"Edit,a", "b"}},
       {"0x1A ends the data",
-       {{"first", "A", "00000001"}, {"cut\x1A" "here", "B", "00000002"}, {"lost", "C", "00000003"}},
+       {AnsiRecord("first", "A", "00000001"), AnsiRecord("cut\x1A" "here", "B", "00000002"), AnsiRecord("lost", "C", "00000003")},
        {"A,first", "B,cut"}},
   };
   for (const Case& c : cases) {
