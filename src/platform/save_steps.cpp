@@ -15,15 +15,15 @@ constexpr int kHexDigits = 5;
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
 // Temporaries nobody holds open are a killed save's: a running save holds its own open while it writes.
-// True when one was removed.
+// True when the folder held any.
 bool RemoveLeftovers(SaveSteps& steps, const std::wstring& folder) {
-  bool removed = false;
+  bool found = false;
   for (const std::wstring& name : steps.TemporaryCandidates(folder)) {
     if (!IsSaveTemporaryName(name)) continue;
     steps.RemoveUnused(folder + name);
-    removed = true;
+    found = true;
   }
-  return removed;
+  return found;
 }
 
 struct Temporary {
@@ -44,10 +44,8 @@ Temporary CreateTemporary(SaveSteps& steps, const std::wstring& folder, std::uin
   }
 }
 
-// The new bytes in a temporary, on the disk and closed; removed again when that fails.
-Temporary WriteTemporary(SaveSteps& steps, const std::wstring& folder, std::uint32_t attributes,
-                         std::string_view contents) {
-  Temporary fresh = CreateTemporary(steps, folder, attributes);
+// The new bytes in the temporary, on the disk and closed; it is removed again when that fails.
+void WriteTemporary(SaveSteps& steps, Temporary& fresh, std::string_view contents) {
   try {
     fresh.file->WriteAll(contents);
     fresh.file->Close();
@@ -56,7 +54,6 @@ Temporary WriteTemporary(SaveSteps& steps, const std::wstring& folder, std::uint
     steps.Remove(fresh.path);
     throw;
   }
-  return fresh;
 }
 
 // Every name of the file and every program holding it sees the new bytes. Should the write fail, the
@@ -91,13 +88,14 @@ bool SaveOnce(SaveSteps& steps, const std::wstring& path, std::string_view conte
   const std::uint32_t kept = target.attributes & (attributeHidden | attributeSystem);
   Temporary fresh;
   try {
-    fresh = WriteTemporary(steps, FolderOf(target.path), kept, contents);
+    fresh = CreateTemporary(steps, FolderOf(target.path), kept);
   } catch (const EInOutError&) {
-    // No file can be made beside it (the folder allows changing its files only), or there is no room.
+    // No file can be made beside it: the folder allows changing its files only, say.
     if (!target.exists) throw;
     WriteInPlace(steps, target.path, contents);
     return true;
   }
+  WriteTemporary(steps, fresh, contents);
   if (target.exists) {
     try {
       steps.Replace(fresh.path, target.path);
