@@ -57,27 +57,40 @@ UnixSymbolicLink::~UnixSymbolicLink() {
 
 namespace {
 
-// A new file can be made in the folder.
+std::wstring ProbePath(const std::string& folder) { return Wide(folder + "\\immutable-probe"); }
+
+// A new file can be made in the folder. The probe is removed when it is closed, unless the folder
+// became immutable just then: the caller looks for it.
 bool CanMakeFileIn(const std::string& folder) {
-  const std::wstring probe = Wide(folder + "\\immutable-probe");
-  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE file = CreateFileW(ProbePath(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
+}
+
+void Chattr(const char* change, const std::string& folder, bool canMake) {
+  RunUnixProgram({"/usr/bin/chattr", change, UnixPath(folder)});
+  WaitUntil([&] { return CanMakeFileIn(folder) == canMake; }, milliseconds(3000));
 }
 
 }  // namespace
 
 ImmutableFolder::ImmutableFolder(const std::string& folder) : folder_(folder) {
   if (GetFileAttributesW(L"Z:\\usr\\bin\\chattr") == INVALID_FILE_ATTRIBUTES) return;
-  RunUnixProgram({"/usr/bin/chattr", "+i", UnixPath(folder)});
-  made_ = WaitUntil([&] { return !CanMakeFileIn(folder_); }, milliseconds(3000));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Chattr("+i", folder_, false);
+    made_ = !CanMakeFileIn(folder_);
+    if (GetFileAttributesW(ProbePath(folder_).c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    // A probe was caught by the change: without it, once more.
+    Chattr("-i", folder_, true);
+    DeleteFileW(ProbePath(folder_).c_str());
+    made_ = false;
+  }
 }
 
 ImmutableFolder::~ImmutableFolder() {
   try {
-    RunUnixProgram({"/usr/bin/chattr", "-i", UnixPath(folder_)});
-    WaitUntil([&] { return CanMakeFileIn(folder_); }, milliseconds(3000));
+    Chattr("-i", folder_, true);
   } catch (const std::runtime_error&) {
   }
 }
