@@ -5,7 +5,7 @@
 
 namespace zarvik {
 
-std::uint8_t NextSortState(std::uint8_t state) { return state == 1 ? 2 : 1; }
+std::uint8_t NextSortState(std::uint8_t state) { return state == 0 || state == 2 ? 1 : 2; }
 
 std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex) {
   if (columnIndex <= 0) return states.titleOrder;

@@ -14,7 +14,7 @@ struct SortStates {
   std::uint8_t handleOrder = 0;
 };
 
-// 0 or 2 -> 1, 1 -> 2.
+// 0 or 2 -> 1, anything else -> 2.
 std::uint8_t NextSortState(std::uint8_t state);
 
 // The state a header click on column index advances: Title for 0 or less, Class for 1, else Handle.

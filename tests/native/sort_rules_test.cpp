@@ -16,7 +16,7 @@ TEST(NextSortState, CyclesAscendingAndDescending) {
   struct Case {
     std::uint8_t state;
     std::uint8_t next;
-  } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {255, 1}};
+  } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 2}, {128, 2}, {255, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     EXPECT_EQ(NextSortState(c.state), c.next);
