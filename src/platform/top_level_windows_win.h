@@ -23,6 +23,10 @@ class Win32TopLevelWindows : public TopLevelWindows {
   std::string ClassName(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
+  WindowFacts Facts(WindowHandle window) override;
+  WindowProcess ProcessOf(WindowHandle window) override;
+  ScreenRect NearestWorkArea(const ScreenRect& rect) override;
+  void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override;
   int Collate(const std::string& first, const std::string& second) const override;
 };
 
