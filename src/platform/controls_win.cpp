@@ -63,6 +63,17 @@ void TListItem::SetSelected(bool selected) {
   SendMessageW(view_->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index_), reinterpret_cast<LPARAM>(&state));
 }
 
+const std::string& TListItem::SubItem(int index) {
+  static const std::string none;
+  if (index < 0 || static_cast<std::size_t>(index) >= SubItems.size()) return none;
+  const std::uint32_t bit = index < 32 ? std::uint32_t{1} << index : 0;
+  if (DeferredSubItems & bit) {
+    DeferredSubItems &= ~bit;
+    if (view_->OnSubItemData) view_->OnSubItemData(view_, this, index);
+  }
+  return SubItems[static_cast<std::size_t>(index)];
+}
+
 TListItem* TListItems::Add() {
   items_.push_back(std::unique_ptr<TListItem>(new TListItem(view_, Count())));
   if (updateDepth_ == 0) TellCount();
@@ -234,6 +245,10 @@ bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
   return true;
 }
 
+void TListView::UpdateItems(int first, int last) {
+  if (HandleAllocated()) SendMessageW(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+}
+
 int TListView::FindRow(std::wstring_view wanted, UINT flags, int start) {
   // Only texts are searched: the rows have no user values or positions to look for.
   if (!(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
@@ -263,12 +278,7 @@ bool TListView::Notified(TMessage& Message) {
       TListItem* item = Items[info->item.iItem];
       if (!(info->item.mask & LVIF_TEXT) || !item) return true;
       int sub = info->item.iSubItem;
-      std::string_view text;
-      if (sub == 0) {
-        text = item->Caption;
-      } else if (static_cast<std::size_t>(sub - 1) < item->SubItems.size()) {
-        text = item->SubItems[static_cast<std::size_t>(sub - 1)];
-      }
+      std::string_view text = sub == 0 ? std::string_view(item->Caption) : std::string_view(item->SubItem(sub - 1));
       CopyToBuffer(AnsiToWide(text), info->item.pszText, info->item.cchTextMax);
       return true;
     }

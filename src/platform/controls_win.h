@@ -2,6 +2,7 @@
 // Controls: TPanel, TListView (report view), TButton and TBitBtn, TLabel, TImage.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ class TListItem {
  public:
   std::string Caption;
   std::vector<std::string> SubItems;
+  // Sub-items whose texts are read only when first needed, bit n for SubItems[n]: the view's
+  // OnSubItemData supplies each, when the row is drawn or read or SubItem asks for it.
+  std::uint32_t DeferredSubItems = 0;
+  // SubItems[index], supplied first when deferred; empty where the row has none.
+  const std::string& SubItem(int index);
 
   TListView* Owner() const { return view_; }
   // The row's position in the view's current order.
@@ -112,6 +118,8 @@ enum TItemState { isNone = 0, isSelected = 1 };
 using TLVCompare = int(CALLBACK*)(LPARAM item1, LPARAM item2, LPARAM data);
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
+// Sets Item->SubItems[SubItem], one of the item's deferred sub-items.
+using TLVSubItemDataEvent = std::function<void(TObject* Sender, TListItem* Item, int SubItem)>;
 
 // A report-style list view over the program's own rows (an owner-data list view control): the control
 // keeps only the row count, the selection and the focus, and asks for each text it shows, whoever asks
@@ -137,6 +145,7 @@ class TListView : public TWinControl {
 
   TLVColumnClickEvent OnColumnClick;
   TLVCompareEvent OnCompare;
+  TLVSubItemDataEvent OnSubItemData;
 
   int SelCount();
   // The first selected row in list order, or null.
@@ -147,6 +156,8 @@ class TListView : public TWinControl {
   // in their order; the selected rows stay selected, the focused row focused, the selection's anchor
   // where it was.
   bool CustomSort(TLVCompare compare, LPARAM data);
+  // Draws the rows from first to last (positions) again, asking for their texts anew.
+  void UpdateItems(int first, int last);
 
  protected:
   CreateParams GetCreateParams() override;

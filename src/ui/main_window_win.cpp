@@ -1,15 +1,28 @@
 #include "ui/main_window_win.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "items/win_class.h"
+#include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
+#include "winlist/window_state.h"
 #include "zarvik_version.h"
 
 namespace zarvik {
+namespace {
+
+constexpr std::uint32_t kDetailSubItems =
+    std::uint32_t{1} << TPlovent1::kProcessSubItem | std::uint32_t{1} << TPlovent1::kStateSubItem;
+// How long a window is given to take a Hide or a Show before its State is read anyway, and how often
+// it is looked at meanwhile (milliseconds).
+constexpr DWORD kChangeDeadline = 1000;
+constexpr int kChangePoll = 50;
+
+}  // namespace
 
 TPlovent1* Plovent1 = nullptr;
 
@@ -17,7 +30,8 @@ TPlovent1* Plovent1 = nullptr;
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
   WindowClassName = L"TPlovent1";
   SetCaption("Zarvik");
-  SetBounds(221, 114, 590, 330);
+  // Wide enough for every column at its width beside the button panel, with the list's scroll bar.
+  SetBounds(221, 114, 910, 330);
   Position = poScreenCenter;
   Scaled = false;
   Font.SetName("ＭＳ Ｐゴシック");
@@ -40,7 +54,8 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
   ListView1->SetTabOrder(0);
-  for (auto [caption, width] : {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}}) {
+  for (auto [caption, width] :
+       {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}}) {
     TListColumn* column = ListView1->Columns.Add();
     column->SetCaption(caption);
     column->SetWidth(width);
@@ -48,6 +63,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->OnColumnClick = [this](TObject* Sender, TListColumn* Column) { ListView1ColumnClick(Sender, Column); };
   ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
     ListView1Compare(Sender, Item1, Item2, Data, Compare);
+  };
+  ListView1->OnSubItemData = [this](TObject* Sender, TListItem* Item, int SubItem) {
+    ListView1SubItemData(Sender, Item, SubItem);
   };
 
   Panel2 = new TPanel(this);
@@ -123,6 +141,10 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   HowtoUseHelp1->SetEnabled(false);
   About2 = item(Help1, "&About...", &TPlovent1::About1Click);
   SetMenu(MainMenu1);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetInterval(kChangePoll);
+  Timer1->OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
 }
 
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
@@ -148,12 +170,16 @@ void TPlovent1::ListWindows(int restrictFlag) {
   const std::string applicationTitle =
       context_.windows.Title(HandleOf(Application.Handle()));
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
+  awaited_.clear();
+  Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
   ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](const WindowRecord& record) {
     TListItem* item = ListView1->Items.Add();
     item->Caption = record.title;
     item->SubItems = SubItemsOf(record);
+    item->SubItems.resize(kStateSubItem + 1);
+    item->DeferredSubItems = kDetailSubItems;
   });
   ListView1->Items.EndUpdate();
 }
@@ -164,17 +190,59 @@ void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
   ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
+  const DWORD deadline = GetTickCount() + kChangeDeadline;
+  for (TListItem* item : SelectedItems()) {
+    auto window = WindowOfRow(*item);
+    if (!window) continue;
+    std::erase_if(awaited_, [&](const AwaitedChange& awaited) { return awaited.item == item; });
+    awaited_.push_back({item, *window, Hide, deadline});
+  }
+  Timer1->SetEnabled(!awaited_.empty());
+}
+
+void TPlovent1::Timer1Timer(TObject*) {
+  const DWORD now = GetTickCount();
+  std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
+    WindowFacts facts = context_.windows.Facts(awaited.window);
+    // A shown window has taken the change once it is back where it can be seen: restored, and moved in
+    // from off the monitors (the move comes after the show).
+    bool taken = !facts.exists || (awaited.hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor);
+    if (!taken && static_cast<LONG>(now - awaited.deadline) < 0) return false;
+    awaited.item->SubItems[kStateSubItem] = StateText(facts);
+    awaited.item->DeferredSubItems &= ~(std::uint32_t{1} << kStateSubItem);
+    ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
+    return true;
+  });
+  if (awaited_.empty()) Timer1->SetEnabled(false);
+}
+
+void TPlovent1::ListView1SubItemData(TObject*, TListItem* Item, int SubItem) {
+  auto window = WindowOfRow(*Item);
+  if (!window) return;
+  Item->SubItems[static_cast<std::size_t>(SubItem)] =
+      Utf8ToAnsi(SubItem == kProcessSubItem ? ProcessText(context_.windows.ProcessOf(*window))
+                                            : StateText(context_.windows.Facts(*window)));
+}
+
+std::vector<TListItem*> TPlovent1::SelectedItems() const {
+  std::vector<TListItem*> items;
+  int count = ListView1->SelCount();
+  TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
+  for (int done = 0; done < count && item; ++done) {
+    items.push_back(item);
+    item = ListView1->GetNextItem(item, sdBelow, isSelected);
+  }
+  return items;
 }
 
 std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
   std::vector<WindowRecord> records;
-  int count = ListView1->SelCount();
-  TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
-  for (int done = 0; done < count && item; ++done) {
-    records.push_back(RecordOfRow(item->Caption, item->SubItems));
-    item = ListView1->GetNextItem(item, sdBelow, isSelected);
-  }
+  for (TListItem* item : SelectedItems()) records.push_back(RecordOfRow(item->Caption, item->SubItems));
   return records;
+}
+
+std::optional<WindowHandle> TPlovent1::WindowOfRow(const TListItem& item) {
+  return ParseHandleText(RowText(item.Caption, item.SubItems, 2));
 }
 
 void TPlovent1::About1Click(TObject*) {
@@ -186,6 +254,10 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   int index = Column->Index();
   std::uint8_t& state = SortStateForColumn(orders_, index);
   state = NextSortState(state);
+  // The sort compares every row's text: a column read only when needed is read for all rows first.
+  if (index - 1 == kProcessSubItem || index - 1 == kStateSubItem) {
+    for (int row = 0; row < ListView1->Items.Count(); ++row) ListView1->Items[row]->SubItem(index - 1);
+  }
   ListView1->CustomSort(nullptr, index - 1);
 }
 

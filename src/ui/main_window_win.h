@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/dialogs_win.h"
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
+#include "platform/timer_win.h"
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "winlist/window_record.h"
@@ -56,6 +58,8 @@ class TPlovent1 : public TForm {
   TMenuItem* HowtoUseHelp1 = nullptr;
   TMenuItem* SearchforHelpOn1 = nullptr;
   TMenuItem* Contents1 = nullptr;
+  // Reads the State of rows acted on by Hide or Show again once their windows took the change.
+  TTimer* Timer1 = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -69,6 +73,8 @@ class TPlovent1 : public TForm {
   void ItemReset1Click(TObject* Sender);
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
+  void ListView1SubItemData(TObject* Sender, TListItem* Item, int SubItem);
+  void Timer1Timer(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
@@ -76,14 +82,33 @@ class TPlovent1 : public TForm {
   std::uint8_t TitleOrder() const { return orders_.titleOrder; }
   std::uint8_t ClassOrder() const { return orders_.classOrder; }
   std::uint8_t HandleOrder() const { return orders_.handleOrder; }
+  std::uint8_t ProcessOrder() const { return orders_.processOrder; }
+  std::uint8_t StateOrder() const { return orders_.stateOrder; }
+
+  // The row's sub-items after the class name and the handle text: read only when first needed, and kept
+  // until the next listing.
+  static constexpr int kProcessSubItem = 2;
+  static constexpr int kStateSubItem = 3;
 
  private:
   // Empties the list and lists again with the restrict flag.
   void ListWindows(int restrictFlag);
-  // The records of the selected rows, from the first selected row downwards, as many as are selected.
+  // The selected rows and their records, from the first selected row downwards, as many as are selected.
+  std::vector<TListItem*> SelectedItems() const;
   std::vector<WindowRecord> SelectedRecords() const;
+  // The window of the row's handle text.
+  static std::optional<WindowHandle> WindowOfRow(const TListItem& item);
+  // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
+  // at the deadline.
+  struct AwaitedChange {
+    TListItem* item;
+    WindowHandle window;
+    bool hide;
+    DWORD deadline;  // GetTickCount
+  };
   ProgramContext& context_;
   SortStates orders_;
+  std::vector<AwaitedChange> awaited_;
 };
 
 extern TPlovent1* Plovent1;

@@ -11,12 +11,15 @@ struct SortStates {
   std::uint8_t titleOrder = 0;
   std::uint8_t classOrder = 0;
   std::uint8_t handleOrder = 0;
+  std::uint8_t processOrder = 0;
+  std::uint8_t stateOrder = 0;
 };
 
 // 0 or 2 -> 1, 1 -> 2.
 std::uint8_t NextSortState(std::uint8_t state);
 
-// The state a header click on column index advances: Title for 0 or less, Class for 1, else Handle.
+// The state a header click on column index advances: Title for 0 or less, Class for 1, Handle for 2,
+// Process for 3, else State.
 std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex);
 
 // The comparison's factor for the user value data (column index - 1): +1 ascending, -1 otherwise.

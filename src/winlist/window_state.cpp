@@ -5,6 +5,7 @@
 namespace zarvik {
 
 std::string StateText(const WindowFacts& facts) {
+  if (!facts.exists) return {};
   const std::pair<bool, const char*> reasons[] = {
       {!facts.visible, "hidden"},
       {facts.minimized, "minimized"},

@@ -21,6 +21,7 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
     std::string text;
   } cases[] = {
       {"a window that can be seen", [](WindowFacts&) {}, ""},
+      {"a window that has gone", [](WindowFacts& f) { f = {}; }, ""},
       {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, "hidden"},
       {"minimized", [](WindowFacts& f) { f.minimized = true; }, "minimized"},
       {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, "off-screen"},

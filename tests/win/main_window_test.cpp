@@ -211,7 +211,7 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   Application.CreateForm(Plovent1, context);
   EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver " ZARVIK_VERSION);
-  EXPECT_EQ(Plovent1->Width(), 590);
+  EXPECT_EQ(Plovent1->Width(), 910);
   EXPECT_EQ(Plovent1->Height(), 330);
   struct Button {
     TBitBtn* button;

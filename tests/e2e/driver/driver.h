@@ -284,7 +284,9 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes
   std::string className;  // exact bytes
-  enum class Mode { shown, hidden, maximized, minimized, hung } mode = Mode::shown;
+  // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
+  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent } mode =
+      Mode::shown;
 };
 
 struct FixtureOptions {
