@@ -11,6 +11,7 @@
 
 #include "items/win_class.h"
 #include "menu_entries.h"
+#include "no_files.h"
 #include "test_windows.h"
 #include "platform/top_level_windows_win.h"
 #include "zarvik_version.h"
@@ -28,14 +29,6 @@ std::string RowText(HWND list, int row, int column) {
   SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   return text;
 }
-
-// A file system without files: a missing item file loads nothing.
-class NoFiles : public FileSystem {
- public:
-  bool IsRegularFile(const std::string&) override { return false; }
-  std::unique_ptr<FileReader> OpenForReading(const std::string&) override { return nullptr; }
-  void SaveFile(const std::string&, std::string_view) override {}
-};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -262,15 +255,24 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   click(1);
   click(2);
+  click(3);
+  click(4);
+  click(4);
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   EXPECT_EQ(Plovent1->ClassOrder(), 1);
   EXPECT_EQ(Plovent1->HandleOrder(), 1);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->ItemReset1Click(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->RefreshBtnClick(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 0);
   EXPECT_EQ(Plovent1->ClassOrder(), 0);
   EXPECT_EQ(Plovent1->HandleOrder(), 0);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 0);
+  EXPECT_EQ(Plovent1->StateOrder(), 0);
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
