@@ -1,7 +1,8 @@
 #include "ui/main_window_win.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <unordered_set>
 
 #include "items/win_class.h"
 #include "platform/text_win.h"
@@ -17,10 +18,11 @@ namespace {
 
 constexpr std::uint32_t kDetailSubItems =
     std::uint32_t{1} << TPlovent1::kProcessSubItem | std::uint32_t{1} << TPlovent1::kStateSubItem;
-// How long a window is given to take a Hide or a Show before its State is read anyway, and how often
-// it is looked at meanwhile (milliseconds).
-constexpr DWORD kChangeDeadline = 1000;
+// How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
+// looked at meanwhile (milliseconds), and for how long at most in one look.
+constexpr std::chrono::milliseconds kChangeDeadline{1000};
 constexpr int kChangePoll = 50;
+constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
 }  // namespace
 
@@ -190,29 +192,41 @@ void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
   ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
-  const DWORD deadline = GetTickCount() + kChangeDeadline;
+  const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
+  std::unordered_set<TListItem*> acted;
   for (TListItem* item : SelectedItems()) {
     auto window = WindowOfRow(*item);
     if (!window) continue;
-    std::erase_if(awaited_, [&](const AwaitedChange& awaited) { return awaited.item == item; });
+    acted.insert(item);
     awaited_.push_back({item, *window, Hide, deadline});
   }
+  // A row acted on again waits for the latest change only.
+  std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
+    return acted.count(awaited.item) && awaited.deadline != deadline;
+  });
   Timer1->SetEnabled(!awaited_.empty());
 }
 
 void TPlovent1::Timer1Timer(TObject*) {
-  const DWORD now = GetTickCount();
-  std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
+  // A tick looks at rows for a few milliseconds at most, so that a large selection cannot hold the
+  // program up; the next tick goes on with the rows not looked at.
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t left = awaited_.size(); left > 0 && std::chrono::steady_clock::now() - start < kChangeTickBudget;
+       --left) {
+    AwaitedChange awaited = awaited_.front();
+    awaited_.pop_front();
     WindowFacts facts = context_.windows.Facts(awaited.window);
     // A shown window has taken the change once it is back where it can be seen: restored, and moved in
     // from off the monitors (the move comes after the show).
     bool taken = !facts.exists || (awaited.hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor);
-    if (!taken && static_cast<LONG>(now - awaited.deadline) < 0) return false;
+    if (!taken && std::chrono::steady_clock::now() < awaited.deadline) {
+      awaited_.push_back(awaited);
+      continue;
+    }
     awaited.item->SubItems[kStateSubItem] = StateText(facts);
     awaited.item->DeferredSubItems &= ~(std::uint32_t{1} << kStateSubItem);
     ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
-    return true;
-  });
+  }
   if (awaited_.empty()) Timer1->SetEnabled(false);
 }
 

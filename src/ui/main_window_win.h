@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,11 +106,11 @@ class TPlovent1 : public TForm {
     TListItem* item;
     WindowHandle window;
     bool hide;
-    DWORD deadline;  // GetTickCount
+    std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
   SortStates orders_;
-  std::vector<AwaitedChange> awaited_;
+  std::deque<AwaitedChange> awaited_;
 };
 
 extern TPlovent1* Plovent1;
