@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Win32TopLevelWindows windows;
-  const ListingContext context{"Zarvik Ver " ZARVIK_VERSION, 0, 0};
+  const ListingContext context{u"Zarvik Ver " ZARVIK_VERSION, 0, 0};
   std::vector<WindowHandle> rows;
   ListTopLevelWindows(windows, context, {}, [&](const WindowRecord& record) {
     rows.push_back(*ParseHandleText(record.handleText));
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   struct Row {
     WindowHandle window;
-    std::string state;
+    std::u16string state;
   };
   std::vector<Row> states;
   states.reserve(rows.size());

@@ -2,7 +2,6 @@
 // Controls: TPanel, TListView (report view), TButton and TBitBtn, TLabel, TImage.
 #include <windows.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,17 +30,19 @@ class TPanel : public TWinControl {
 
 class TListView;
 
+// What the program keeps in a row. The view asks it for a column's text whenever it shows or searches one.
+class TListItemData {
+ public:
+  virtual ~TListItemData() = default;
+  // The text of the column (0 the caption, then the sub-items), UTF-16; empty where the row has none.
+  virtual std::u16string Text(int column) const = 0;
+};
+
 // One row, held by the program: the view is told only how many rows there are and asks for the texts
-// it draws. Caption and SubItems are bytes in the ANSI code page.
+// it draws.
 class TListItem {
  public:
-  std::string Caption;
-  std::vector<std::string> SubItems;
-  // Sub-items whose texts are read only when first needed, bit n for SubItems[n]: the view's
-  // OnSubItemData supplies each, when the row is drawn or read or SubItem asks for it.
-  std::uint32_t DeferredSubItems = 0;
-  // SubItems[index], supplied first when deferred; empty where the row has none.
-  const std::string& SubItem(int index);
+  std::unique_ptr<TListItemData> Data;
 
   TListView* Owner() const { return view_; }
   // The row's position in the view's current order.
@@ -118,8 +119,6 @@ enum TItemState { isNone = 0, isSelected = 1 };
 using TLVCompare = int(CALLBACK*)(LPARAM item1, LPARAM item2, LPARAM data);
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
-// Sets Item->SubItems[SubItem], one of the item's deferred sub-items.
-using TLVSubItemDataEvent = std::function<void(TObject* Sender, TListItem* Item, int SubItem)>;
 
 // A report-style list view over the program's own rows (an owner-data list view control): the control
 // keeps only the row count, the selection and the focus, and asks for each text it shows, whoever asks
@@ -145,7 +144,6 @@ class TListView : public TWinControl {
 
   TLVColumnClickEvent OnColumnClick;
   TLVCompareEvent OnCompare;
-  TLVSubItemDataEvent OnSubItemData;
 
   int SelCount();
   // The first selected row in list order, or null.

@@ -2,10 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "items/win_class.h"
-#include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "winlist/listing.h"
@@ -14,10 +15,14 @@
 #include "zarvik_version.h"
 
 namespace zarvik {
+
+TPlovent1* Plovent1 = nullptr;
+
 namespace {
 
-constexpr std::uint32_t kDetailSubItems =
-    std::uint32_t{1} << TPlovent1::kProcessSubItem | std::uint32_t{1} << TPlovent1::kStateSubItem;
+WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
+const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
+
 // How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
 // looked at meanwhile (milliseconds), and for how long at most in one look.
 constexpr std::chrono::milliseconds kChangeDeadline{1000};
@@ -26,7 +31,25 @@ constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
 }  // namespace
 
-TPlovent1* Plovent1 = nullptr;
+WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
+
+std::u16string WindowRow::Text(int column) const {
+  if (column == kProcessColumn) return Process();
+  if (column == kStateColumn) return State();
+  return ColumnText(record, column);
+}
+
+std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
+
+const std::u16string& WindowRow::Process() const {
+  if (!process_) process_ = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  return *process_;
+}
+
+const std::u16string& WindowRow::State() const {
+  if (!state_) state_ = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  return *state_;
+}
 
 // The stored description: the components in their stored order with their stored properties.
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
@@ -65,9 +88,6 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->OnColumnClick = [this](TObject* Sender, TListColumn* Column) { ListView1ColumnClick(Sender, Column); };
   ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
     ListView1Compare(Sender, Item1, Item2, Data, Compare);
-  };
-  ListView1->OnSubItemData = [this](TObject* Sender, TListItem* Item, int SubItem) {
-    ListView1SubItemData(Sender, Item, SubItem);
   };
 
   Panel2 = new TPanel(this);
@@ -169,19 +189,14 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::string applicationTitle =
-      context_.windows.Title(HandleOf(Application.Handle()));
+  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
-  ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](const WindowRecord& record) {
-    TListItem* item = ListView1->Items.Add();
-    item->Caption = record.title;
-    item->SubItems = SubItemsOf(record);
-    item->SubItems.resize(kStateSubItem + 1);
-    item->DeferredSubItems = kDetailSubItems;
+  ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
+    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record), context_.windows);
   });
   ListView1->Items.EndUpdate();
 }
@@ -195,7 +210,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   std::unordered_set<TListItem*> acted;
   for (TListItem* item : SelectedItems()) {
-    auto window = WindowOfRow(*item);
+    auto window = RowOf(*item).Window();
     if (!window) continue;
     acted.insert(item);
     awaited_.push_back({item, *window, Hide, deadline});
@@ -223,19 +238,10 @@ void TPlovent1::Timer1Timer(TObject*) {
       awaited_.push_back(awaited);
       continue;
     }
-    awaited.item->SubItems[kStateSubItem] = StateText(facts);
-    awaited.item->DeferredSubItems &= ~(std::uint32_t{1} << kStateSubItem);
+    RowOf(*awaited.item).SetState(StateText(facts));
     ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
   if (awaited_.empty()) Timer1->SetEnabled(false);
-}
-
-void TPlovent1::ListView1SubItemData(TObject*, TListItem* Item, int SubItem) {
-  auto window = WindowOfRow(*Item);
-  if (!window) return;
-  Item->SubItems[static_cast<std::size_t>(SubItem)] =
-      Utf8ToAnsi(SubItem == kProcessSubItem ? ProcessText(context_.windows.ProcessOf(*window))
-                                            : StateText(context_.windows.Facts(*window)));
 }
 
 std::vector<TListItem*> TPlovent1::SelectedItems() const {
@@ -251,12 +257,8 @@ std::vector<TListItem*> TPlovent1::SelectedItems() const {
 
 std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
   std::vector<WindowRecord> records;
-  for (TListItem* item : SelectedItems()) records.push_back(RecordOfRow(item->Caption, item->SubItems));
+  for (TListItem* item : SelectedItems()) records.push_back(RecordOf(*item));
   return records;
-}
-
-std::optional<WindowHandle> TPlovent1::WindowOfRow(const TListItem& item) {
-  return ParseHandleText(RowText(item.Caption, item.SubItems, 2));
 }
 
 void TPlovent1::About1Click(TObject*) {
@@ -268,16 +270,19 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   int index = Column->Index();
   std::uint8_t& state = SortStateForColumn(orders_, index);
   state = NextSortState(state);
-  // The sort compares every row's text: a column read only when needed is read for all rows first.
-  if (index - 1 == kProcessSubItem || index - 1 == kStateSubItem) {
-    for (int row = 0; row < ListView1->Items.Count(); ++row) ListView1->Items[row]->SubItem(index - 1);
-  }
   ListView1->CustomSort(nullptr, index - 1);
 }
 
+// Process and State are read at a row's first comparison, so that a sort by them reads every row once.
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  Compare = SortCompare(context_.windows, Data, orders_, RowText(Item1->Caption, Item1->SubItems, Data + 1),
-                        RowText(Item2->Caption, Item2->SubItems, Data + 1));
+  const WindowRow &first = RowOf(*Item1), &second = RowOf(*Item2);
+  if (Data + 1 == WindowRow::kProcessColumn) {
+    Compare = SortCompare(context_.windows, Data, orders_, first.Process(), second.Process());
+  } else if (Data + 1 >= WindowRow::kStateColumn) {
+    Compare = SortCompare(context_.windows, Data, orders_, first.State(), second.State());
+  } else {
+    Compare = SortCompare(context_.windows, Data, orders_, first.record, second.record);
+  }
 }
 
 }  // namespace zarvik

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/new_ctrls_win.h"
@@ -19,6 +20,31 @@
 #include "winlist/window_record.h"
 
 namespace zarvik {
+
+// A row of the window list: the window's record, which the list shows, then the window's Process and
+// State, each read when first needed (the row drawn or read from outside, a sort by it) and kept for the
+// listing.
+class WindowRow : public TListItemData {
+ public:
+  static constexpr int kProcessColumn = 3;
+  static constexpr int kStateColumn = 4;
+
+  WindowRow(WindowRecord record, TopLevelWindows& windows);
+  std::u16string Text(int column) const override;
+  const std::u16string& Process() const;
+  const std::u16string& State() const;
+  // The State as read anew, once a Hide or a Show has reached the window.
+  void SetState(std::u16string state) { state_ = std::move(state); }
+  // The window of the record's handle text; empty for a text that is none.
+  std::optional<WindowHandle> Window() const;
+
+  const WindowRecord record;
+
+ private:
+  TopLevelWindows& windows_;
+  mutable std::optional<std::u16string> process_;
+  mutable std::optional<std::u16string> state_;
+};
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
 // handlers of every command.
@@ -75,7 +101,6 @@ class TPlovent1 : public TForm {
   void ItemReset1Click(TObject* Sender);
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
-  void ListView1SubItemData(TObject* Sender, TListItem* Item, int SubItem);
   void Timer1Timer(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
@@ -87,19 +112,12 @@ class TPlovent1 : public TForm {
   std::uint8_t ProcessOrder() const { return orders_.processOrder; }
   std::uint8_t StateOrder() const { return orders_.stateOrder; }
 
-  // The row's sub-items after the class name and the handle text: read only when first needed, and kept
-  // until the next listing.
-  static constexpr int kProcessSubItem = 2;
-  static constexpr int kStateSubItem = 3;
-
  private:
   // Empties the list and lists again with the restrict flag.
   void ListWindows(int restrictFlag);
   // The selected rows and their records, from the first selected row downwards, as many as are selected.
   std::vector<TListItem*> SelectedItems() const;
   std::vector<WindowRecord> SelectedRecords() const;
-  // The window of the row's handle text.
-  static std::optional<WindowHandle> WindowOfRow(const TListItem& item);
   // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
   // at the deadline.
   struct AwaitedChange {

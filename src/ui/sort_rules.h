@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/top_level_windows.h"
+#include "winlist/window_record.h"
 
 namespace zarvik {
 
@@ -27,7 +29,10 @@ int SortFactor(int data, const SortStates& states);
 
 // The header sort's order of two rows by their texts in the sorted column (data is its index - 1): the
 // locale's collation, ascending or descending as the column's state says.
-int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const std::string& first,
-                const std::string& second);
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, std::u16string_view first,
+                std::u16string_view second);
+// The same for a column of the records (data -1, 0 or 1), by their texts as the list shows them.
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const WindowRecord& first,
+                const WindowRecord& second);
 
 }  // namespace zarvik

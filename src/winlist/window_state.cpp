@@ -4,30 +4,31 @@
 
 namespace zarvik {
 
-std::string StateText(const WindowFacts& facts) {
+std::u16string StateText(const WindowFacts& facts) {
   if (!facts.exists) return {};
-  const std::pair<bool, const char*> reasons[] = {
-      {!facts.visible, "hidden"},
-      {facts.minimized, "minimized"},
-      {!facts.onMonitor, "off-screen"},
-      {facts.rect.Width() <= 0 || facts.rect.Height() <= 0, "zero size"},
-      {facts.layeredAlpha == 0, "transparent"},
-      {facts.cloaked.value_or(false), "cloaked"},
-      {facts.hung, "not responding"},
-      {facts.elevated, "elevated"},
+  const std::pair<bool, const char16_t*> reasons[] = {
+      {!facts.visible, u"hidden"},
+      {facts.minimized, u"minimized"},
+      {!facts.onMonitor, u"off-screen"},
+      {facts.rect.Width() <= 0 || facts.rect.Height() <= 0, u"zero size"},
+      {facts.layeredAlpha == 0, u"transparent"},
+      {facts.cloaked.value_or(false), u"cloaked"},
+      {facts.hung, u"not responding"},
+      {facts.elevated, u"elevated"},
   };
-  std::string text;
+  std::u16string text;
   for (const auto& [holds, word] : reasons) {
     if (!holds) continue;
-    if (!text.empty()) text += ", ";
+    if (!text.empty()) text += u", ";
     text += word;
   }
   return text;
 }
 
-std::string ProcessText(const WindowProcess& process) {
-  std::string id = "(" + std::to_string(process.id) + ")";
-  return process.imageName.empty() ? id : process.imageName + " " + id;
+std::u16string ProcessText(const WindowProcess& process) {
+  const std::string digits = std::to_string(process.id);
+  std::u16string id = u"(" + std::u16string(digits.begin(), digits.end()) + u")";
+  return process.imageName.empty() ? id : process.imageName + u" " + id;
 }
 
 ScreenRect PlaceInWorkArea(const ScreenRect& place, const ScreenRect& workArea) {

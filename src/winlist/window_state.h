@@ -9,11 +9,11 @@ namespace zarvik {
 // order: "hidden", "minimized", "off-screen", "zero size", "transparent", "cloaked", "not responding",
 // "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. A
 // window that has gone has no state.
-std::string StateText(const WindowFacts& facts);
+std::u16string StateText(const WindowFacts& facts);
 
 // "notepad.exe (1204)": the program's file name and the process id in decimal; "(1204)" when the name
-// could not be read. UTF-8.
-std::string ProcessText(const WindowProcess& process);
+// could not be read.
+std::u16string ProcessText(const WindowProcess& process);
 
 // Where Show puts a window whose place lies on no monitor: as near to its place as lies inside the work
 // area, with its size where that fits, and cut to the work area where it does not, so that its title

@@ -18,33 +18,33 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
   struct Case {
     const char* name;
     void (*change)(WindowFacts&);
-    std::string text;
+    std::u16string text;
   } cases[] = {
-      {"a window that can be seen", [](WindowFacts&) {}, ""},
-      {"a window that has gone", [](WindowFacts& f) { f = {}; }, ""},
-      {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, "hidden"},
-      {"minimized", [](WindowFacts& f) { f.minimized = true; }, "minimized"},
-      {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, "off-screen"},
-      {"no width", [](WindowFacts& f) { f.rect.right = f.rect.left; }, "zero size"},
-      {"no height", [](WindowFacts& f) { f.rect.bottom = f.rect.top; }, "zero size"},
-      {"inverted", [](WindowFacts& f) { f.rect = {10, 10, 5, 50}; }, "zero size"},
-      {"one pixel", [](WindowFacts& f) { f.rect = {10, 10, 11, 11}; }, ""},
-      {"layered with alpha 0", [](WindowFacts& f) { f.layeredAlpha = 0; }, "transparent"},
-      {"layered with alpha 1", [](WindowFacts& f) { f.layeredAlpha = 1; }, ""},
-      {"layered without a constant alpha", [](WindowFacts& f) { f.layeredAlpha.reset(); }, ""},
-      {"cloaked", [](WindowFacts& f) { f.cloaked = true; }, "cloaked"},
-      {"not cloaked", [](WindowFacts& f) { f.cloaked = false; }, ""},
-      {"the system cannot tell", [](WindowFacts& f) { f.cloaked.reset(); }, ""},
-      {"hung", [](WindowFacts& f) { f.hung = true; }, "not responding"},
-      {"elevated", [](WindowFacts& f) { f.elevated = true; }, "elevated"},
-      {"hidden and off-screen", [](WindowFacts& f) { f.visible = false, f.onMonitor = false; }, "hidden, off-screen"},
-      {"hung and hidden", [](WindowFacts& f) { f.hung = true, f.visible = false; }, "hidden, not responding"},
+      {"a window that can be seen", [](WindowFacts&) {}, u""},
+      {"a window that has gone", [](WindowFacts& f) { f = {}; }, u""},
+      {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, u"hidden"},
+      {"minimized", [](WindowFacts& f) { f.minimized = true; }, u"minimized"},
+      {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, u"off-screen"},
+      {"no width", [](WindowFacts& f) { f.rect.right = f.rect.left; }, u"zero size"},
+      {"no height", [](WindowFacts& f) { f.rect.bottom = f.rect.top; }, u"zero size"},
+      {"inverted", [](WindowFacts& f) { f.rect = {10, 10, 5, 50}; }, u"zero size"},
+      {"one pixel", [](WindowFacts& f) { f.rect = {10, 10, 11, 11}; }, u""},
+      {"layered with alpha 0", [](WindowFacts& f) { f.layeredAlpha = 0; }, u"transparent"},
+      {"layered with alpha 1", [](WindowFacts& f) { f.layeredAlpha = 1; }, u""},
+      {"layered without a constant alpha", [](WindowFacts& f) { f.layeredAlpha.reset(); }, u""},
+      {"cloaked", [](WindowFacts& f) { f.cloaked = true; }, u"cloaked"},
+      {"not cloaked", [](WindowFacts& f) { f.cloaked = false; }, u""},
+      {"the system cannot tell", [](WindowFacts& f) { f.cloaked.reset(); }, u""},
+      {"hung", [](WindowFacts& f) { f.hung = true; }, u"not responding"},
+      {"elevated", [](WindowFacts& f) { f.elevated = true; }, u"elevated"},
+      {"hidden and off-screen", [](WindowFacts& f) { f.visible = false, f.onMonitor = false; }, u"hidden, off-screen"},
+      {"hung and hidden", [](WindowFacts& f) { f.hung = true, f.visible = false; }, u"hidden, not responding"},
       {"every reason",
        [](WindowFacts& f) {
          f = {.exists = true, .visible = false, .minimized = true, .rect = {5, 5, 5, 5}, .onMonitor = false,
               .layeredAlpha = 0, .cloaked = true, .hung = true, .elevated = true};
        },
-       "hidden, minimized, off-screen, zero size, transparent, cloaked, not responding, elevated"},
+       u"hidden, minimized, off-screen, zero size, transparent, cloaked, not responding, elevated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,10 +55,10 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
 }
 
 TEST(ProcessText, IsTheFileNameAndTheIdOrTheIdAlone) {
-  EXPECT_EQ(ProcessText({1204, "notepad.exe"}), "notepad.exe (1204)");
-  EXPECT_EQ(ProcessText({4294967295u, "a b.exe"}), "a b.exe (4294967295)");
-  EXPECT_EQ(ProcessText({1204, ""}), "(1204)");
-  EXPECT_EQ(ProcessText({0, ""}), "(0)");
+  EXPECT_EQ(ProcessText({1204, u"notepad.exe"}), u"notepad.exe (1204)");
+  EXPECT_EQ(ProcessText({4294967295u, u"a b.exe"}), u"a b.exe (4294967295)");
+  EXPECT_EQ(ProcessText({1204, u""}), u"(1204)");
+  EXPECT_EQ(ProcessText({0, u""}), u"(0)");
 }
 
 TEST(PlaceInWorkArea, MovesAsLittleAsItMustAndCutsOnlyWhatDoesNotFit) {
@@ -90,14 +90,14 @@ TEST(ShowRecordedWindows, ShowMovesAWindowOnNoMonitorIntoTheNearestWorkAreaAfter
     return WindowFacts{.exists = true, .visible = visible, .minimized = minimized, .rect = rect, .onMonitor = false};
   };
   windows.windows = {
-      {0x10, "hidden far away", "A", false, off({-20000, -20000, -19800, -19900}, false)},
-      {0x20, "shown far away", "A", true, off({3000, 100, 3300, 300}, true)},
-      {0x30, "too large", "A", false, off({-9000, 0, -7000, 900}, false)},
-      {0x40, "minimized, comes back far away", "A", true, off({-500, -500, -300, -400}, true, true)},
-      {0x50, "hidden on a monitor", "A", false, {.exists = true, .visible = false, .rect = {300, 200, 500, 300}}},
+      {0x10, u"hidden far away", u"A", false, off({-20000, -20000, -19800, -19900}, false)},
+      {0x20, u"shown far away", u"A", true, off({3000, 100, 3300, 300}, true)},
+      {0x30, u"too large", u"A", false, off({-9000, 0, -7000, 900}, false)},
+      {0x40, u"minimized, comes back far away", u"A", true, off({-500, -500, -300, -400}, true, true)},
+      {0x50, u"hidden on a monitor", u"A", false, {.exists = true, .visible = false, .rect = {300, 200, 500, 300}}},
   };
   std::vector<WindowRecord> records;
-  for (const auto& window : windows.windows) records.push_back({window.title, "A", HandleText(window.handle)});
+  for (const auto& window : windows.windows) records.push_back({{u"row", "row"}, {u"A", "A"}, HandleText(window.handle)});
   ShowRecordedWindows(windows, records, false);
   EXPECT_EQ(windows.Changes(), (std::vector<std::string>{
                                    "show 00000010", "move 00000010 0,0,200,100",

@@ -62,19 +62,21 @@ class MainWindowDetailColumns : public ::testing::Test {
     made_.push_back(MakeWindow("StateColumns", title, visible));
     return made_.back();
   }
-  // The row's text as any reader of the list gets it, through the list view control.
+  // The window's row's text as any reader of the list gets it, through the list view control.
   std::string Text(HWND window, int column) {
     HWND list = Plovent1->ListView1->Handle();
-    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      if (Plovent1->ListView1->Items[row]->SubItems.at(1) != HandleText(HandleOf(window))) continue;
+    auto text = [&](int row, int column) {
       char text[512] = {};
       LVITEMA item{};
       item.iSubItem = column;
       item.pszText = text;
       item.cchTextMax = sizeof text;
       SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      return text;
+      return std::string(text);
+    };
+    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      if (text(row, 2) == HandleText(HandleOf(window))) return text(row, column);
     }
     ADD_FAILURE() << "not listed";
     return {};
