@@ -41,14 +41,21 @@ std::u16string WindowRow::Text(int column) const {
 
 std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
 
+WindowRow::Details& WindowRow::Kept() const {
+  if (!details_) details_ = std::make_unique<Details>();
+  return *details_;
+}
+
 const std::u16string& WindowRow::Process() const {
-  if (!process_) process_ = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
-  return *process_;
+  std::optional<std::u16string>& process = Kept().process;
+  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  return *process;
 }
 
 const std::u16string& WindowRow::State() const {
-  if (!state_) state_ = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
-  return *state_;
+  std::optional<std::u16string>& state = Kept().state;
+  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  return *state;
 }
 
 // The stored description: the components in their stored order with their stored properties.

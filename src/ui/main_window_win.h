@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,16 +35,21 @@ class WindowRow : public TListItemData {
   const std::u16string& Process() const;
   const std::u16string& State() const;
   // The State as read anew, once a Hide or a Show has reached the window.
-  void SetState(std::u16string state) { state_ = std::move(state); }
+  void SetState(std::u16string state) { Kept().state = std::move(state); }
   // The window of the record's handle text; empty for a text that is none.
   std::optional<WindowHandle> Window() const;
 
   const WindowRecord record;
 
  private:
+  struct Details {
+    std::optional<std::u16string> process;
+    std::optional<std::u16string> state;
+  };
+  // Made on the first read: most rows of a long list are never drawn, and hold only the pointer.
+  Details& Kept() const;
   TopLevelWindows& windows_;
-  mutable std::optional<std::u16string> process_;
-  mutable std::optional<std::u16string> state_;
+  mutable std::unique_ptr<Details> details_;
 };
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
