@@ -1,3 +1,5 @@
+#include <windowsx.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -129,6 +131,9 @@ bool TakesKeys(HWND window) {
 
 // Long enough for a key or click on a busy machine; one not taken by then was lost.
 constexpr milliseconds kKeyTaken{3000};
+// Long enough for the program's thread to take an input from its queue on a busy machine: one not taken
+// by then never reached it, and is sent again.
+constexpr milliseconds kInputTaken{10000};
 
 }  // namespace
 
@@ -205,6 +210,8 @@ void ReleaseHeldKeys() {
 
 void ClickAt(POINT screenPoint, bool right) { ClickHolding(screenPoint, {}, right); }
 
+// The button's press and release carry the point themselves: a pointer move that the X server reports
+// late cannot then take the click elsewhere.
 void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right) {
   WaitOutDoubleClick(screenPoint, right);
   SetCursorPos(screenPoint.x, screenPoint.y);
@@ -213,14 +220,58 @@ void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool righ
   for (WORD key : held) inputs.push_back(KeyInput(key, false));
   INPUT button{};
   button.type = INPUT_MOUSE;
-  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  // Normalised to 0..65535 and rounded up, so that scaling back down, which truncates, gives the pixel.
+  auto normalised = [](LONG pixel, int screen) { return static_cast<LONG>((pixel * 65536LL + screen - 1) / screen); };
+  button.mi.dx = normalised(screenPoint.x, GetSystemMetrics(SM_CXSCREEN));
+  button.mi.dy = normalised(screenPoint.y, GetSystemMetrics(SM_CYSCREEN));
+  const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  button.mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
   inputs.push_back(button);
-  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  button.mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
   inputs.push_back(button);
   for (auto key = std::rbegin(held); key != std::rend(held); ++key) inputs.push_back(KeyInput(*key, true));
   if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
     throw std::runtime_error("SendInput refused the click");
   lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
+}
+
+void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> held, bool right) {
+  const InputProbe& probe = InputProbe::Of(target);
+  const UINT press = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+  POINT client = screenPoint;
+  ScreenToClient(target, &client);
+  const std::string what = "a click on \"" + ClassNameBytes(target) + "\" at " + std::to_string(client.x) + "," +
+                           std::to_string(client.y);
+  const std::size_t first = probe.Mark();
+  auto presses = [&] {
+    std::vector<TakenMessage> taken;
+    for (const TakenMessage& message : probe.TakenSince(first))
+      if (message.message == press || message.message == press + 2 /* its double click */) taken.push_back(message);
+    return taken;
+  };
+  constexpr int kClicks = 3;
+  for (int click = 1;; ++click) {
+    ClickHolding(screenPoint, held, right);
+    std::vector<TakenMessage> taken;
+    if (WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken)) {
+      // A press that came only late, after it was made again, would have acted twice.
+      WaitUntilAnswered(target);
+      taken = presses();
+      const TakenMessage& reached = taken.front();
+      POINT at{GET_X_LPARAM(reached.lParam), GET_Y_LPARAM(reached.lParam)};
+      if (reached.window != target || at.x != client.x || at.y != client.y) {
+        if (reached.window != target) MapWindowPoints(reached.window, target, &at, 1);
+        throw std::runtime_error(what + " reached \"" + ClassNameBytes(reached.window) + "\" at " +
+                                 std::to_string(at.x) + "," + std::to_string(at.y) + " of it instead");
+      }
+      if (taken.size() > 1) throw std::runtime_error(what + " reached the program " + std::to_string(taken.size()) + " times");
+      return;
+    }
+    if (click == kClicks)
+      throw std::runtime_error(what + " never reached its program in " + std::to_string(kClicks) + " clicks (" +
+                               InputStateText(GetAncestor(target, GA_ROOT)) + ")");
+    ReportRepeat("click", what + ", which never reached its program");
+  }
 }
 
 void ClickCentre(HWND window, bool right) {
@@ -238,7 +289,7 @@ void ClickTitleBar(HWND window) {
     std::string state = InputStateText(window);
     if (click == kClicks)
       throw std::runtime_error("a click on the title bar did not activate \"" + WindowTextUtf8(window) + "\" (" + state + ")");
-    std::fprintf(stderr, "a click on the title bar did not activate the window (%s); clicking again\n", state.c_str());
+    ReportRepeat("title-bar click", "the window system did not activate the window (" + state + ")");
   }
 }
 
@@ -283,16 +334,34 @@ void OpenMenuWith(HWND window, const std::string& what, const std::function<bool
     LeaveMenuMode(window);
     if (attempt == kMenuAttempts)
       throw std::runtime_error("the " + what + " did not open in " + std::to_string(kMenuAttempts) + " tries (" + state + ")");
-    std::fprintf(stderr, "the %s did not open (%s); opening it again\n", what.c_str(), state.c_str());
+    ReportRepeat("menu opening", "the " + what + " did not open (" + state + ")");
   }
 }
 
-void ChooseItemOfOpenMenu(HWND window, char itemKey) {
-  PressKey(LetterKey(itemKey));
+// The item's mnemonic pressed in the open menu; returns once the menu has closed, whether the key reached
+// the menu. Under Wine the window system's late notice of an earlier change of the active window now and
+// then closes a menu that has just opened, before the key: the key then reaches the window instead, or
+// nothing, and the menu never had it.
+bool ChooseItemOfOpenMenu(HWND window, char itemKey) {
+  const InputProbe& probe = InputProbe::Of(window);
+  const WORD key = LetterKey(itemKey);
+  const std::size_t mark = probe.Mark();
+  PressKey(key);
   if (!WaitUntil([&] { return !InMenuMode(window) && OpenMenuOf(WindowProcessId(window)) == nullptr; }))
     throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "': " + InputStateText(window));
+  bool reachedMenu = false;
+  auto taken = [&] {
+    for (const TakenMessage& message : probe.TakenSince(mark))
+      if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == key) {
+        reachedMenu = message.inMenuMode;
+        return true;
+      }
+    return false;
+  };
+  // A key still on its way would reach the window after the menu is opened again.
+  if (!WaitUntil(taken, kInputTaken)) return false;
+  return reachedMenu;
 }
-
 std::string MenuName(char menuKey) { return std::string("menu '") + menuKey + "'"; }
 
 }  // namespace
@@ -320,14 +389,24 @@ void OpenSystemMenu(HWND window) {
   });
 }
 
-void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
-  OpenMenu(window, menuKey);
-  ChooseItemOfOpenMenu(window, itemKey);
+namespace {
+
+void ChooseMenuItemWith(HWND window, char menuKey, char itemKey, void (*open)(HWND, char)) {
+  for (int attempt = 1;; ++attempt) {
+    open(window, menuKey);
+    if (ChooseItemOfOpenMenu(window, itemKey)) return;
+    const std::string what = MenuName(menuKey) + " closed before its item '" + itemKey + "' reached it";
+    if (attempt == kMenuAttempts) throw std::runtime_error("the " + what + ", " + std::to_string(kMenuAttempts) + " times");
+    ReportRepeat("menu item key", "the " + what);
+  }
 }
 
+}  // namespace
+
+void ChooseMenuItem(HWND window, char menuKey, char itemKey) { ChooseMenuItemWith(window, menuKey, itemKey, OpenMenu); }
+
 void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
-  OpenMenuFromMenuBar(window, menuKey);
-  ChooseItemOfOpenMenu(window, itemKey);
+  ChooseMenuItemWith(window, menuKey, itemKey, OpenMenuFromMenuBar);
 }
 
 }  // namespace zarvik::e2e
