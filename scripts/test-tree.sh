@@ -33,9 +33,9 @@ end_tree() {
   if [ -n "$wine_prefix" ]; then
     scripts/full-disk.sh "$wine_prefix" --remove
     WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
-    wine_prefix=
   fi
   stop_display
+  wine_prefix=
 }
 trap end_tree EXIT
 trap 'echo "$tree: stopped by a signal after $((SECONDS - started)) s"; exit 143' TERM
@@ -48,9 +48,19 @@ run_ctest() {  # run_ctest RECORD CTEST_ARGUMENT...
   local record=$1; shift
   local left=$((limit - (SECONDS - started)))
   ((left > 0)) || return 124
+  rm -f "$build/Testing/Temporary/LastTest.log"
   setsid bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "$0"' "$logs/$record.out" --preset "$tree" "$@" &
   ctest_group=$!
-  (sleep "$left"; touch "$logs/limit-reached"; kill -TERM -- "-$ctest_group" 2>/dev/null; sleep 5; kill -KILL -- "-$ctest_group" 2>/dev/null) &
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit' TERM
+    sleep "$left" &
+    sleeper=$!
+    wait "$sleeper"
+    touch "$logs/limit-reached"
+    kill -TERM -- "-$ctest_group" 2>/dev/null
+    sleep 5
+    kill -KILL -- "-$ctest_group" 2>/dev/null
+  ) >/dev/null 2>&1 &
   watchdog=$!
   wait "$ctest_group"
   local rc=$?
@@ -67,7 +77,7 @@ results() {  # results RECORD all|failed
   awk -v which="$2" '
     match($0, /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) {
       rest = substr($0, RLENGTH + 1); name = rest; sub(/ .*/, "", name)
-      if (which == "all" || index(rest, "***")) print name
+      if (which == "all" || (index(rest, "***") && !index(rest, "***Skipped") && !index(rest, "***Not Run (Disabled)"))) print name
     }' "$logs/$1.out" 2>/dev/null
 }
 

@@ -32,6 +32,7 @@ run_trees() {  # run_trees LIMIT TREE...
   local limit=$1; shift
   local trees=("$@") tree i ended rc
   for tree in "${trees[@]}"; do
+    mkdir -p "build/$tree"
     if (($# == 1)); then
       scripts/test-tree.sh "$tree" "$limit" > >(tee "build/$tree/test-report.txt") 2>&1 &
     else

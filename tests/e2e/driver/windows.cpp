@@ -1,5 +1,6 @@
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -210,8 +211,6 @@ void ReleaseHeldKeys() {
 
 void ClickAt(POINT screenPoint, bool right) { ClickHolding(screenPoint, {}, right); }
 
-// The button's press and release carry the point themselves: a pointer move that the X server reports
-// late cannot then take the click elsewhere.
 void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right) {
   WaitOutDoubleClick(screenPoint, right);
   SetCursorPos(screenPoint.x, screenPoint.y);
@@ -220,14 +219,9 @@ void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool righ
   for (WORD key : held) inputs.push_back(KeyInput(key, false));
   INPUT button{};
   button.type = INPUT_MOUSE;
-  // Normalised to 0..65535 and rounded up, so that scaling back down, which truncates, gives the pixel.
-  auto normalised = [](LONG pixel, int screen) { return static_cast<LONG>((pixel * 65536LL + screen - 1) / screen); };
-  button.mi.dx = normalised(screenPoint.x, GetSystemMetrics(SM_CXSCREEN));
-  button.mi.dy = normalised(screenPoint.y, GetSystemMetrics(SM_CYSCREEN));
-  const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  button.mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   inputs.push_back(button);
-  button.mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  button.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   inputs.push_back(button);
   for (auto key = std::rbegin(held); key != std::rend(held); ++key) inputs.push_back(KeyInput(*key, true));
   if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
@@ -235,6 +229,54 @@ void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool righ
   lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
 }
 
+namespace {
+
+void SendKeys(std::initializer_list<WORD> keys, bool up) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) inputs.push_back(KeyInput(key, up));
+  if (!inputs.empty() && SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+    throw std::runtime_error("SendInput refused the keys");
+}
+
+// A press and release of the button where the pointer is.
+void SendButton(bool right) {
+  INPUT button[2]{};
+  button[0].type = button[1].type = INPUT_MOUSE;
+  button[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  button[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  if (SendInput(2, button, sizeof(INPUT)) != 2) throw std::runtime_error("SendInput refused the click");
+}
+
+// The flag that a mouse message's wParam carries while the key is held.
+WPARAM HeldFlag(WORD key) {
+  switch (key) {
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return MK_CONTROL;
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return MK_SHIFT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+void MoveXPointer(POINT screenPoint) {
+  std::string commandLine = "xdotool mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y);
+  STARTUPINFOA startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    throw std::runtime_error("cannot start xdotool: error " + std::to_string(GetLastError()));
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) {
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hProcess);
+  }
+}
+
+// The pointer is moved first, by the X server, and the keys pressed only once the thread has taken the
+// move. Moved by SetCursorPos, Wine would move the X server's pointer, whose report of the move comes back
+// later carrying the keys X knows held (none of those sent here), and Wine would release them then. The
+// click goes once the thread has taken the keys, where the pointer is.
 void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> held, bool right) {
   const InputProbe& probe = InputProbe::Of(target);
   const UINT press = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
@@ -242,6 +284,8 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
   ScreenToClient(target, &client);
   const std::string what = "a click on \"" + ClassNameBytes(target) + "\" at " + std::to_string(client.x) + "," +
                            std::to_string(client.y);
+  WPARAM heldFlags = 0;
+  for (WORD key : held) heldFlags |= HeldFlag(key);
   const std::size_t first = probe.Mark();
   auto presses = [&] {
     std::vector<TakenMessage> taken;
@@ -249,11 +293,44 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
       if (message.message == press || message.message == press + 2 /* its double click */) taken.push_back(message);
     return taken;
   };
+  auto keysTaken = [&](std::size_t mark) {
+    std::vector<TakenMessage> taken = probe.TakenSince(mark);
+    return std::all_of(held.begin(), held.end(), [&](WORD key) {
+      return std::any_of(taken.begin(), taken.end(),
+                         [&](const TakenMessage& message) { return message.message == WM_KEYDOWN && message.wParam == key; });
+    });
+  };
   constexpr int kClicks = 3;
+  auto movedThere = [&](std::size_t mark) {
+    for (const TakenMessage& message : probe.TakenSince(mark))
+      if (message.message == WM_MOUSEMOVE && message.window == target && GET_X_LPARAM(message.lParam) == client.x &&
+          GET_Y_LPARAM(message.lParam) == client.y)
+        return true;
+    return false;
+  };
   for (int click = 1;; ++click) {
-    ClickHolding(screenPoint, held, right);
+    std::string lost;
+    std::size_t mark = probe.Mark();
+    WaitOutDoubleClick(screenPoint, right);
+    POINT now;
     std::vector<TakenMessage> taken;
-    if (WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken)) {
+    if (GetCursorPos(&now) && (now.x != screenPoint.x || now.y != screenPoint.y)) {
+      MoveXPointer(screenPoint);
+      if (!WaitUntil([&] { return movedThere(mark); }, kInputTaken)) lost = "whose pointer move never reached its program";
+    }
+    if (lost.empty()) {
+      mark = probe.Mark();
+      SendKeys(held, false);
+      if (!WaitUntil([&] { return keysTaken(mark); }, kInputTaken)) {
+        lost = "whose held keys never reached its program";
+      } else {
+        SendButton(right);
+        lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
+        if (!WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken)) lost = "which never reached its program";
+      }
+      SendKeys(held, true);
+    }
+    if (lost.empty()) {
       // A press that came only late, after it was made again, would have acted twice.
       WaitUntilAnswered(target);
       taken = presses();
@@ -264,13 +341,15 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
         throw std::runtime_error(what + " reached \"" + ClassNameBytes(reached.window) + "\" at " +
                                  std::to_string(at.x) + "," + std::to_string(at.y) + " of it instead");
       }
+      if ((reached.wParam & (MK_CONTROL | MK_SHIFT)) != heldFlags)
+        throw std::runtime_error(what + " reached its program with other keys held (flags " + std::to_string(reached.wParam) + ")");
       if (taken.size() > 1) throw std::runtime_error(what + " reached the program " + std::to_string(taken.size()) + " times");
       return;
     }
     if (click == kClicks)
-      throw std::runtime_error(what + " never reached its program in " + std::to_string(kClicks) + " clicks (" +
+      throw std::runtime_error(what + ", " + lost + ", " + std::to_string(kClicks) + " times (" +
                                InputStateText(GetAncestor(target, GA_ROOT)) + ")");
-    ReportRepeat("click", what + ", which never reached its program");
+    ReportRepeat("click", what + ", " + lost);
   }
 }
 
