@@ -198,6 +198,11 @@ void ClickAt(POINT screenPoint, bool right = false);
 // The same click with the keys (VK_SHIFT, VK_CONTROL...) held down around it.
 void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right = false);
 void ClickCentre(HWND window, bool right = false);
+// Moves the pointer to the point over the window, of a thread that an InputProbe watches, through the X
+// server as a mouse does; true once the thread has taken the move, false when the move never reached it.
+// Moved by SetCursorPos, Wine would move the X server's pointer, whose report of the move comes back later
+// carrying the keys X knows held (none of those sent by SendInput), and Wine would let go of them then.
+bool MovePointer(HWND target, POINT screenPoint);
 // The click as above, on a window of a thread that an InputProbe watches; returns once the thread has
 // taken the button's press. A press that never reached the thread is made again (up to three clicks,
 // each reported); one that reached another window or point, or reached it twice, fails.
@@ -262,6 +267,7 @@ class RemoteListView {
   int HeaderItemCount() const;
   std::string ColumnCaptionUtf8(int column) const;
   RECT HeaderItemRect(int column) const;  // screen coordinates
+  POINT HeaderItemCentre(int column) const;  // where ClickHeader clicks
   // A left click with the mouse on the column's header, as the user sorts; returns once the header has
   // taken it (see ClickReaching).
   void ClickHeader(int column) const;

@@ -136,10 +136,14 @@ RECT RemoteListView::HeaderItemRect(int column) const {
   return rect;
 }
 
-void RemoteListView::ClickHeader(int column) const {
+POINT RemoteListView::HeaderItemCentre(int column) const {
   RECT rect = HeaderItemRect(column);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void RemoteListView::ClickHeader(int column) const {
   BringToForeground(GetAncestor(listView_, GA_ROOT));
-  ClickReaching(Header(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ClickReaching(Header(), HeaderItemCentre(column));
 }
 
 void RemoteListView::ClickRow(int row, std::initializer_list<WORD> held) const {

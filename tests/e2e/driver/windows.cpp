@@ -273,10 +273,27 @@ void MoveXPointer(POINT screenPoint) {
   }
 }
 
-// The pointer is moved first, by the X server, and the keys pressed only once the thread has taken the
-// move. Moved by SetCursorPos, Wine would move the X server's pointer, whose report of the move comes back
-// later carrying the keys X knows held (none of those sent here), and Wine would release them then. The
-// click goes once the thread has taken the keys, where the pointer is.
+bool MovePointer(HWND target, POINT screenPoint) {
+  POINT now;
+  if (GetCursorPos(&now) && now.x == screenPoint.x && now.y == screenPoint.y) return true;
+  const InputProbe& probe = InputProbe::Of(target);
+  POINT client = screenPoint;
+  ScreenToClient(target, &client);
+  const std::size_t mark = probe.Mark();
+  MoveXPointer(screenPoint);
+  return WaitUntil(
+      [&] {
+        for (const TakenMessage& message : probe.TakenSince(mark))
+          if (message.message == WM_MOUSEMOVE && message.window == target && GET_X_LPARAM(message.lParam) == client.x &&
+              GET_Y_LPARAM(message.lParam) == client.y)
+            return true;
+        return false;
+      },
+      kInputTaken);
+}
+
+// The pointer is moved first (see MovePointer), and the keys pressed only once the thread has taken the
+// move; the click goes once the thread has taken the keys, where the pointer is.
 void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> held, bool right) {
   const InputProbe& probe = InputProbe::Of(target);
   const UINT press = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
@@ -301,23 +318,12 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
     });
   };
   constexpr int kClicks = 3;
-  auto movedThere = [&](std::size_t mark) {
-    for (const TakenMessage& message : probe.TakenSince(mark))
-      if (message.message == WM_MOUSEMOVE && message.window == target && GET_X_LPARAM(message.lParam) == client.x &&
-          GET_Y_LPARAM(message.lParam) == client.y)
-        return true;
-    return false;
-  };
   for (int click = 1;; ++click) {
     std::string lost;
-    std::size_t mark = probe.Mark();
+    std::size_t mark = 0;
     WaitOutDoubleClick(screenPoint, right);
-    POINT now;
     std::vector<TakenMessage> taken;
-    if (GetCursorPos(&now) && (now.x != screenPoint.x || now.y != screenPoint.y)) {
-      MoveXPointer(screenPoint);
-      if (!WaitUntil([&] { return movedThere(mark); }, kInputTaken)) lost = "whose pointer move never reached its program";
-    }
+    if (!MovePointer(target, screenPoint)) lost = "whose pointer move never reached its program";
     if (lost.empty()) {
       mark = probe.Mark();
       SendKeys(held, false);
