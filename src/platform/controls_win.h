@@ -152,6 +152,8 @@ class TListView : public TWinControl {
   // the selected rows stay selected, the focused row focused, the selection's anchor where it was. False
   // when there is no OnCompare or no window yet.
   bool CustomSort(int data);
+  // Draws the rows from first to last (positions) again, asking for their texts anew.
+  void UpdateItems(int first, int last);
 
  protected:
   CreateParams GetCreateParams() override;

@@ -22,6 +22,10 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::maximized: return "maximized";
     case FixtureWindow::Mode::minimized: return "minimized";
     case FixtureWindow::Mode::hung: return "hung";
+    case FixtureWindow::Mode::offscreen: return "offscreen";
+    case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
+    case FixtureWindow::Mode::zeroSize: return "zerosize";
+    case FixtureWindow::Mode::transparent: return "transparent";
     default: return "shown";
   }
 }
@@ -141,6 +145,7 @@ Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : p
       "zarvik's main window", timeout);
   process_.Adopt(WindowProcessId(main_));
   WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
+  probe_ = std::make_unique<InputProbe>(main_);
 }
 
 RemoteListView Zarvik::List() const {
