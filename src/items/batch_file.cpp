@@ -328,7 +328,7 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
       return "a percent sign right after a non-ASCII character, which a console of another code page may read "
              "together with it, so that a lone percent sign would expand a variable";
     case BatchRefusal::noAnsiForm:
-      return std::string(noAnsiFormReason);
+      return std::string(kNoAnsiFormReason);
   }
   return {};
 }

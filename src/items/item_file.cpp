@@ -73,7 +73,7 @@ std::string ItemFileContents(const std::vector<WindowRecord>& records) {
 }
 
 std::string ItemFileLeftOutMessage(int leftOut) {
-  return LeftOutCount(leftOut, "item file") + " for " + std::string(noAnsiFormReason);
+  return LeftOutCount(leftOut, "item file") + " for " + std::string(kNoAnsiFormReason);
 }
 
 }  // namespace zarvik

@@ -279,6 +279,8 @@ class TForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
+class TTimer;
+
 class TApplication : public TComponent {
  public:
   TApplication();
@@ -341,6 +343,9 @@ class TApplication : public TComponent {
   // that ~TApplication destroys.
   std::unordered_map<HWND, TWinControl*> controlsByWindow_;
   std::set<std::wstring> registeredClasses_;
+  // A thread timer has no window to carry its owner: the ids lead back to the components.
+  friend class TTimer;
+  std::unordered_map<UINT_PTR, TTimer*> timersById_;
   std::unique_ptr<Window> window_;
   std::string title_;
   TCustomForm* mainForm_ = nullptr;

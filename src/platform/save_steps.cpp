@@ -38,7 +38,7 @@ Temporary CreateTemporary(SaveSteps& steps, const std::wstring& folder, std::uin
     try {
       return {path, steps.CreateNew(path, attributes)};
     } catch (const EInOutError& error) {
-      const bool taken = error.ErrorCode() == errorFileExists || error.ErrorCode() == errorAlreadyExists;
+      const bool taken = error.ErrorCode() == kErrorFileExists || error.ErrorCode() == kErrorAlreadyExists;
       if (!taken || attempt == 100) throw;
     }
   }
@@ -142,7 +142,7 @@ void SaveThroughSteps(SaveSteps& steps, const std::wstring& path, std::string_vi
   // A symbolic link that names no file: the file it names is made, then saved onto.
   const std::wstring made = steps.CreateThroughLink(path);
   try {
-    if (!SaveOnce(steps, path, contents)) throw EInOutError(errorAlreadyExists);
+    if (!SaveOnce(steps, path, contents)) throw EInOutError(kErrorAlreadyExists);
   } catch (const EInOutError&) {
     steps.Remove(made);
     throw;

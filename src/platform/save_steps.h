@@ -40,7 +40,7 @@ class SaveSteps {
   virtual std::vector<std::wstring> TemporaryCandidates(const std::wstring& folder) = 0;
   // Removes the file unless someone has it open; never fails.
   virtual void RemoveUnused(const std::wstring& path) = 0;
-  // Creates the file; fails with errorFileExists or errorAlreadyExists when the name is taken.
+  // Creates the file; fails with kErrorFileExists or kErrorAlreadyExists when the name is taken.
   virtual std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) = 0;
   virtual std::unique_ptr<SaveFileHandle> OpenExisting(const std::wstring& path) = 0;
   // The fresh file takes the target's name in one step, the target's own bytes staying under it until
@@ -60,8 +60,8 @@ class SaveSteps {
   ~SaveSteps() = default;
 };
 
-inline constexpr int errorFileExists = 80;
-inline constexpr int errorAlreadyExists = 183;
+inline constexpr int kErrorFileExists = 80;
+inline constexpr int kErrorAlreadyExists = 183;
 inline constexpr std::uint32_t attributeHidden = 0x2;
 inline constexpr std::uint32_t attributeSystem = 0x4;
 

@@ -1,17 +1,6 @@
 #include "platform/timer_win.h"
 
-#include <unordered_map>
-
 namespace zarvik {
-namespace {
-
-// A thread timer has no window to carry its owner: the ids lead back to the components.
-std::unordered_map<UINT_PTR, TTimer*>& Timers() {
-  static std::unordered_map<UINT_PTR, TTimer*> timers;
-  return timers;
-}
-
-}  // namespace
 
 TTimer::~TTimer() { SetEnabled(false); }
 
@@ -19,10 +8,10 @@ void TTimer::SetEnabled(bool enabled) {
   if (enabled == Enabled()) return;
   if (enabled) {
     id_ = SetTimer(nullptr, 0, static_cast<UINT>(interval_), TimerProc);
-    if (id_ != 0) Timers()[id_] = this;
+    if (id_ != 0) Application.timersById_[id_] = this;
   } else {
     KillTimer(nullptr, id_);
-    Timers().erase(id_);
+    Application.timersById_.erase(id_);
     id_ = 0;
   }
 }
@@ -36,8 +25,8 @@ void TTimer::SetInterval(int interval) {
 }
 
 void CALLBACK TTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept {
-  auto found = Timers().find(id);
-  if (found == Timers().end()) return;
+  auto found = Application.timersById_.find(id);
+  if (found == Application.timersById_.end()) return;
   TTimer* timer = found->second;
   Guarded([&] {
     if (timer->OnTimer) timer->OnTimer(timer);

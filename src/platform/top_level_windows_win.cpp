@@ -27,7 +27,7 @@ BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM data) {
 
 // One unit more than is kept, so that a surrogate pair at the limit shows as such and is left out whole.
 WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window) {
-  wchar_t text[windowTextLimit + 2] = {};
+  wchar_t text[kWindowTextLimit + 2] = {};
   int length = read(window, text, static_cast<int>(std::size(text)));
   static const Win32AnsiCodePage ansi;
   return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
@@ -128,16 +128,15 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
       GetLayeredWindowAttributes(window, nullptr, &alpha, &layered) && (layered & LWA_ALPHA)) {
     facts.layeredAlpha = alpha;
   }
-  // The desktop window manager's library is not loaded before a state is first read; where it lacks the
-  // attribute (older systems, Wine) the system cannot tell.
-  static LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute(L"dwmapi.dll", "DwmGetWindowAttribute");
+  // Where the desktop window manager's library lacks the attribute (older systems, Wine) the system
+  // cannot tell.
   DWORD cloaked = 0;
-  if (auto* get = dwmGetWindowAttribute.Get(); get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
+  if (auto* get = dwmGetWindowAttribute_.Get(); get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
     facts.cloaked = cloaked != 0;
   facts.hung = IsHungAppWindow(window);
-  static const std::optional<DWORD> ownLevel = IntegrityLevelOf(GetCurrentProcess());
+  if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
   std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).get());
-  facts.elevated = level && ownLevel && *level > *ownLevel;
+  facts.elevated = level && *ownLevel_ && *level > **ownLevel_;
   return facts;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <windows.h>
+#include <dwmapi.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/boundary_win.h"
+#include "platform/lazy_function_win.h"
 #include "platform/top_level_windows.h"
 
 namespace zarvik {
@@ -34,6 +37,10 @@ class Win32TopLevelWindows : public TopLevelWindows {
 
  private:
   ExceptionHandler handleException_;
+  // The desktop window manager's library is not loaded before a state is first read.
+  LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute_{L"dwmapi.dll", "DwmGetWindowAttribute"};
+  // This process's integrity level, read with the first state (empty inside when it cannot be read).
+  std::optional<std::optional<DWORD>> ownLevel_;
 };
 
 }  // namespace zarvik

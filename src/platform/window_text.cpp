@@ -11,8 +11,8 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 std::u16string_view BoundedText(std::u16string_view text) {
-  if (text.size() <= windowTextLimit) return text;
-  std::size_t length = windowTextLimit;
+  if (text.size() <= kWindowTextLimit) return text;
+  std::size_t length = kWindowTextLimit;
   if (IsHighSurrogate(text[length - 1]) && IsLowSurrogate(text[length])) --length;
   return text.substr(0, length);
 }

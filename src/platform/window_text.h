@@ -30,9 +30,9 @@ struct WindowText {
 };
 
 // How many UTF-16 units of a title or class name are read.
-inline constexpr std::size_t windowTextLimit = 255;
+inline constexpr std::size_t kWindowTextLimit = 255;
 
-// The text cut to at most windowTextLimit units, never between the two halves of a surrogate pair.
+// The text cut to at most kWindowTextLimit units, never between the two halves of a surrogate pair.
 std::u16string_view BoundedText(std::u16string_view text);
 
 // The bytes of the text in the ANSI code page when every character has its own exact place there: no

@@ -26,7 +26,7 @@ struct WindowRecord {
 std::u16string ColumnText(const WindowRecord& record, int column);
 
 // Why a record without exact ANSI forms is left out of a file, for the error box.
-inline constexpr std::string_view noAnsiFormReason =
+inline constexpr std::string_view kNoAnsiFormReason =
     "a character in the class name or title that the system's ANSI code page has no exact place for, so that "
     "no line can name the window";
 // "1 window was left out of the <file>", "2 windows were left out of the <file>".

@@ -70,7 +70,7 @@ class FakeSaveSteps : public SaveSteps {
 
   std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) override {
     RefuseInLockedFolder(path);
-    if (names.count(path) || links.count(path)) throw EInOutError(errorFileExists);
+    if (names.count(path) || links.count(path)) throw EInOutError(kErrorFileExists);
     auto file = std::make_shared<File>();
     file->attributes = attributes;
     names[path] = file;
