@@ -17,11 +17,14 @@ for tree in win64 win32; do
 done
 
 wine_prefix=
-# A tiny full disk is mapped into each tree's prefix while its tests run, when one can be made.
+# A tiny full disk is mapped into each tree's prefix while its tests run, when one can be made. The
+# prefixes of other DPIs (scripts/wine-run-dpi.sh) end with it.
 end_wine_tree() {
   [ -n "$wine_prefix" ] || return 0
   scripts/full-disk.sh "$wine_prefix" --remove
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  for prefix in "$wine_prefix" "$wine_prefix"-dpi*/; do
+    [ -d "$prefix" ] && { WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null || true; }
+  done
 }
 trap 'end_wine_tree; stop_display' EXIT
 start_display

@@ -80,27 +80,20 @@ void TCustomForm::ChangeDpi(int dpi, const RECT& bounds) {
   int oldDpi = pixelsPerInch_;
   pixelsPerInch_ = dpi;
   Font.SetPixelsPerInch(dpi);
-  // The controls take their fonts and bounds first and the window its new size, all with the alignment
-  // held; then one alignment places what is aligned, so that no control moves twice.
-  struct AlignmentHeld {
-    bool& held;
-    explicit AlignmentHeld(bool& flag) : held(flag) { held = true; }
-    ~AlignmentHeld() { held = false; }
-  };
-  {
-    AlignmentHeld holding(changingDpi_);
-    std::vector<TWinControl*> pending(children_.rbegin(), children_.rend());
-    while (!pending.empty()) {
-      TWinControl* control = pending.back();
-      pending.pop_back();
-      control->DpiChanged(oldDpi);
-      pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
-    }
-    if (toolTip_) SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
-    UpdateIcons();
-    SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // The controls take their fonts and the bounds of their design first, the window its new size last: its
+  // alignment then places what is aligned, once. RealignAll places what a rectangle of the old size left
+  // unplaced, and passes over every window already in place.
+  std::vector<TWinControl*> pending(children_.rbegin(), children_.rend());
+  while (!pending.empty()) {
+    TWinControl* control = pending.back();
+    pending.pop_back();
+    control->DpiChanged(oldDpi);
+    pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
   }
+  if (toolTip_) SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+  UpdateIcons();
+  SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   RealignAll();
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -310,7 +310,6 @@ class TCustomForm : public TWinControl {
   void UpdateIcons();
   TMainMenu* menu_ = nullptr;
   int pixelsPerInch_;
-  bool changingDpi_ = false;
   bool clientSized_ = false;
   UniqueIcon bigIcon_, smallIcon_;
   bool modal_ = false;

@@ -300,8 +300,6 @@ RECT TWinControl::AlignRect() {
 
 void TWinControl::Realign() {
   if (!handle_) return;
-  // While the form changes its DPI, the alignment waits for the last of the changes.
-  if (const TCustomForm* form = ParentForm(); form && form->changingDpi_) return;
   RECT area = AlignRect();
   // An aligned control's bounds come from its parent's area; of the design only a left-aligned
   // control's width counts. A window already in place is left alone.

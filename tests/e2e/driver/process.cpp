@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cwchar>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -106,6 +107,11 @@ std::string ScratchFolder(std::string_view name) {
   RemoveFolder(folder.string());
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+int RunDpi() {
+  const char* named = std::getenv("ZARVIK_E2E_DPI");
+  return named ? std::atoi(named) : 96;
 }
 
 namespace {
