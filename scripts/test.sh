@@ -23,7 +23,7 @@ end_wine_tree() {
   [ -n "$wine_prefix" ] || return 0
   scripts/full-disk.sh "$wine_prefix" --remove
   for prefix in "$wine_prefix" "$wine_prefix"-dpi*/; do
-    [ -d "$prefix" ] && { WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null || true; }
+    if [ -d "$prefix" ]; then WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null || true; fi
   done
 }
 trap 'end_wine_tree; stop_display' EXIT
