@@ -4,11 +4,7 @@
 # links to the prefix's; the copy is made once and made again when the prefix is.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fake=$work/bin
-mkdir -p "$fake"
-log=$work/calls
+. "$root/tests/scripts/script_test.sh"
 
 # wineboot makes a prefix of a registry file and a library; `wine reg add` writes its value into the
 # registry file in place, as the wineserver does; any other program logs the prefix it runs in.
@@ -32,11 +28,6 @@ exit 0
 FAKE
 chmod +x "$fake"/*
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
 run() { PATH=$fake:$PATH DISPLAY=:0 "$root/scripts/wine-run-dpi.sh" 144 "$work/prefix" "$@" 2>"$work/stderr"; }
 count() { grep -c "^$1" "$log" 2>/dev/null || true; }
 copy=$work/prefix-dpi144
@@ -56,5 +47,4 @@ check "a prefix made again is copied again" test "$(count wineboot)" = 1 -a "$(c
 check "with the DPI" grep -qx '"LogPixels"=144' "$copy/user.reg"
 check "and the program runs in it" grep -qx "program in $copy" "$log"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_checks
