@@ -29,8 +29,9 @@ enum class BatchRefusal {
   // No way of writing it runs Drusk alone under every console code page: a percent sign, which must be
   // doubled, right after a non-ASCII character that some double-byte code page reads with the next byte.
   unsafeInSomeCodePage,
+  noAnsiForm,  // a text without an exact ANSI form: no line can name the window
 };
-inline constexpr std::size_t batchRefusalKinds = 4;
+inline constexpr std::size_t batchRefusalKinds = 5;
 
 struct BatchFile {
   std::string contents;                          // one line per written window, CR LF each
