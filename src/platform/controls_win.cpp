@@ -157,12 +157,9 @@ void TListView::HandleCreated() {
 
 void TListView::DpiChanged(int oldDpi) {
   TWinControl::DpiChanged(oldDpi);
-  const TCustomForm* form = ParentForm();
   for (auto& column : Columns.columns_) {
     int shown = static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column->index_), 0));
-    if (form && form->Scaled && shown != ScaleToDpi(column->width_, oldDpi)) {
-      column->width_ = MulDiv(shown, kDesignDpi, oldDpi);
-    }
+    if (shown != ScaleToDpi(column->width_, oldDpi)) column->width_ = MulDiv(shown, kDesignDpi, oldDpi);
     column->Apply(false);
   }
 }
@@ -421,7 +418,7 @@ void TLabel::SetCaption(std::string_view caption) {
 }
 
 SIZE TLabel::ScaledSize() const {
-  // ParentForm is const here, the font's handle is made on demand.
+  // The form's font makes its handle on first use, which a const form could not.
   auto* form = const_cast<TCustomForm*>(ParentForm());
   if (!AutoSize || !form) return TWinControl::ScaledSize();
   HDC dc = GetDC(nullptr);

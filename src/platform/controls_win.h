@@ -227,8 +227,8 @@ class TLabel : public TWinControl {
   SIZE ScaledSize() const override;
 };
 
-// Shows the program's icon, at the size of the image's design scaled to its form's DPI, in the image of
-// the icon resource that fits that size best.
+// Shows an icon resource of the program at the image's size (its design's, scaled to its form's DPI),
+// drawn from the resource's image that fits that size best.
 class TImage : public TWinControl {
  public:
   explicit TImage(TComponent* AOwner);

@@ -101,7 +101,6 @@ class TFont {
   const std::string& Name() const { return name_; }
   int Height() const { return height_; }
   BYTE Charset() const { return charset_; }
-  int PixelsPerInch() const { return pixelsPerInch_; }
   HFONT Handle();
 
  private:
