@@ -135,9 +135,17 @@ void TCustomForm::SetClientSize(int width, int height) {
 void TCustomForm::Show(int showCommand) {
   HWND window = Handle();
   if (Position == poScreenCenter && !IsWindowVisible(window)) {
-    left_ = (Screen.Width() - Width()) / 2;
-    top_ = (Screen.Height() - Height()) / 2;
-    SetWindowPos(window, nullptr, left_, top_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Scaled for a high DPI, the design may be larger than the screen: the window then takes the size of
+    // its monitor's work area, and lies in it.
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    int width = std::min<int>(Width(), work.right - work.left);
+    int height = std::min<int>(Height(), work.bottom - work.top);
+    left_ = std::clamp<int>((Screen.Width() - width) / 2, work.left, work.right - width);
+    top_ = std::clamp<int>((Screen.Height() - height) / 2, work.top, work.bottom - height);
+    UINT keepSize = width == Width() && height == Height() ? SWP_NOSIZE : 0;
+    SetWindowPos(window, nullptr, left_, top_, width, height, keepSize | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   TWinControl::visible_ = true;
   ShowWindow(window, showCommand);

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct ButtonDesign {
 };
 constexpr ButtonDesign kButtons[] = {{"&Hide", 36}, {"&Show", 76}, {"&Refresh", 156}, {"&Close", 240}};
 constexpr int kColumnWidths[] = {220, 150, 90};
+constexpr int kOuterWidth = 590;
+constexpr int kOuterHeight = 330;
 constexpr int kMainFontHeight = 15;
 
 // The main window's layout at the DPI, the outer size aside: the panel, the buttons and their captions,
@@ -112,8 +115,16 @@ TEST(HighDpi, TheMainWindowIsTheDesignScaledAndHoldsItsControls) {
   Zarvik zarvik;
   HWND main = zarvik.MainWindow();
   RECT outer = StateOf(main).rect;
-  EXPECT_NEAR(outer.right - outer.left, Scale(590, dpi), 1) << "the outer width";
-  EXPECT_NEAR(outer.bottom - outer.top, Scale(330, dpi), 1) << "the outer height";
+  // A design larger than the screen at the DPI takes the work area's size, and lies in it.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_NEAR(outer.right - outer.left, std::min<int>(Scale(kOuterWidth, dpi), work.right - work.left), 1)
+      << "the outer width";
+  EXPECT_NEAR(outer.bottom - outer.top, std::min<int>(Scale(kOuterHeight, dpi), work.bottom - work.top), 1)
+      << "the outer height";
+  EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+              outer.bottom <= work.bottom)
+      << "on the screen";
   ExpectMainLayout(zarvik, dpi);
   HWND panel = GetParent(zarvik.Button("&Close"));
   HWND list = zarvik.List().Window();
@@ -185,8 +196,10 @@ TEST(HighDpi, ToldOfAnotherDpiTheWindowTakesTheRectangleAndThatDpisLayout) {
   const int dpi = RunDpi() == 96 ? 144 : 96;
   Zarvik zarvik;
   HWND main = zarvik.MainWindow();
-  // Not the design's size, so that the window is seen taking the rectangle as it comes.
-  const RECT suggested{40, 30, 40 + Scale(590, dpi) + 7, 30 + Scale(330, dpi) + 40};
+  // Not the design's size, so that the window is seen taking the rectangle as it comes; on the screen.
+  const int width = std::min(Scale(kOuterWidth, dpi) + 7, GetSystemMetrics(SM_CXSCREEN) - 80);
+  const int height = std::min(Scale(kOuterHeight, dpi) + 40, GetSystemMetrics(SM_CYSCREEN) - 60);
+  const RECT suggested{40, 30, 40 + width, 30 + height};
   RemoteBuffer buffer(zarvik.process().Handle(), sizeof(RECT));
   buffer.Write(0, &suggested, sizeof(suggested));
   DWORD_PTR result = 0;
