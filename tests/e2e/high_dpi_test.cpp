@@ -65,8 +65,8 @@ struct ButtonDesign {
   int top;
 };
 constexpr ButtonDesign kButtons[] = {{"&Hide", 36}, {"&Show", 76}, {"&Refresh", 156}, {"&Close", 240}};
-constexpr int kColumnWidths[] = {220, 150, 90};
-constexpr int kOuterWidth = 590;
+constexpr int kColumnWidths[] = {220, 150, 90, 150, 160};
+constexpr int kOuterWidth = 910;
 constexpr int kOuterHeight = 330;
 constexpr int kMainFontHeight = 15;
 
