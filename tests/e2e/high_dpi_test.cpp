@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@ namespace zarvik::e2e {
 namespace {
 
 constexpr char kAboutCaption[] = "ﾊﾞｰｼﾞｮﾝ情報";
+
+int RunDpi() {
+  const char* named = std::getenv("ZARVIK_E2E_DPI");
+  return named ? std::atoi(named) : 96;
+}
 
 int Scale(int designPixels, int dpi) { return MulDiv(designPixels, dpi, 96); }
 
@@ -112,6 +119,13 @@ TEST(HighDpi, TheDesktopHasTheRunsDpi) {
 
 TEST(HighDpi, TheMainWindowIsTheDesignScaledAndHoldsItsControls) {
   const int dpi = RunDpi();
+  // A few rows for the screenshot, the same as the one at 96 DPI shows.
+  Fixture fixture({.windows = {{"Desk clock", "ClockFrame"},
+                               {"Shopping list.txt - Notes", "NotesFrame"},
+                               {"Print queue", "PrintQueueWindow"},
+                               {"Weather", "WeatherPanel"}}});
+  POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  SetCursorPos(corner.x, corner.y);
   Zarvik zarvik;
   HWND main = zarvik.MainWindow();
   RECT outer = StateOf(main).rect;
@@ -133,8 +147,10 @@ TEST(HighDpi, TheMainWindowIsTheDesignScaledAndHoldsItsControls) {
   ExpectInsideParentsClientArea(list, "the list");
   for (const ButtonDesign& design : kButtons) ExpectInsideParentsClientArea(zarvik.Button(design.caption), design.caption);
 
-  std::string folder = ScratchFolder("screenshots-" + std::to_string(dpi) + "dpi");
-  SaveScreenshot(folder + "\\main_window.bmp", main);
+  Repaint(main);
+  std::string folder = PathBesideTests("..\\screenshots");
+  std::filesystem::create_directories(folder);
+  SaveScreenshot(folder + "\\main-window-" + std::to_string(dpi) + "dpi.bmp", main);
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

@@ -1,9 +1,8 @@
 // What the main window shows on the screen; the run leaves a screenshot of it for a person to look at
-// in build/<preset>/screenshots/ (main-window.bmp, and main-window-144dpi.bmp from the run at 144 DPI).
+// in build/<preset>/screenshots/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 
 #include "driver.h"
 
@@ -55,7 +54,7 @@ TEST(MainWindowSelection, StaysHighlightedWhileAButtonHasTheFocus) {
 
   std::string folder = PathBesideTests("..\\screenshots");
   std::filesystem::create_directories(folder);
-  shot->SaveBmp(folder + (RunDpi() == 96 ? "\\main-window.bmp" : "\\main-window-" + std::to_string(RunDpi()) + "dpi.bmp"));
+  shot->SaveBmp(folder + "\\main-window.bmp");
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

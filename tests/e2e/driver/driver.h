@@ -55,8 +55,6 @@ std::string QuoteArgument(std::string_view argument);
 std::string PathBesideTests(std::string_view fileName);
 // A folder of its own under the build folder for one test's files, emptied when made.
 std::string ScratchFolder(std::string_view name);
-// The DPI of the desktop the run is made for: ZARVIK_E2E_DPI where a run on another DPI names it, else 96.
-int RunDpi();
 // Removes the folder (an absolute path) with all it holds, read-only files and paths beyond MAX_PATH
 // characters too.
 void RemoveFolder(const std::string& folder);

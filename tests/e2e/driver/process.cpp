@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cwchar>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -107,11 +106,6 @@ std::string ScratchFolder(std::string_view name) {
   RemoveFolder(folder.string());
   std::filesystem::create_directories(folder);
   return folder.string();
-}
-
-int RunDpi() {
-  const char* named = std::getenv("ZARVIK_E2E_DPI");
-  return named ? std::atoi(named) : 96;
 }
 
 namespace {
