@@ -75,7 +75,7 @@ void TApplication::RegisterOwnClass(const std::wstring& name, WNDPROC procedure)
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = ProgramInstance();
-  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(1));
+  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(kProgramIconId));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name.c_str();

@@ -173,8 +173,7 @@ std::vector<std::wstring> Win32SaveSteps::TemporaryCandidates(const std::wstring
 
 // Opened sharing nothing, the file is removed only when no one else has it open.
 void Win32SaveSteps::RemoveUnused(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  FileHandle file(CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
 std::unique_ptr<SaveFileHandle> Win32SaveSteps::CreateNew(const std::wstring& path, std::uint32_t attributes) {

@@ -23,7 +23,6 @@ template <class Handle>
 using UniqueGdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniquePen = UniqueGdiObject<HPEN>;
-using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
@@ -57,21 +56,5 @@ class ScreenDC {
  private:
   HDC dc_;
 };
-
-// The bitmaps that GetIconInfo makes for the caller, owned.
-struct IconBitmaps {
-  UniqueBitmap color;  // null for a monochrome icon
-  UniqueBitmap mask;   // for a monochrome icon, the mask above the image, twice the icon's height
-};
-
-// The icon's size in pixels; {0, 0} when the system cannot tell.
-inline SIZE IconSize(HICON icon) {
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return {0, 0};
-  IconBitmaps bitmaps{UniqueBitmap(info.hbmColor), UniqueBitmap(info.hbmMask)};
-  BITMAP bitmap{};
-  if (!GetObjectW(bitmaps.color ? bitmaps.color.get() : bitmaps.mask.get(), sizeof(bitmap), &bitmap)) return {0, 0};
-  return {bitmap.bmWidth, bitmaps.color ? bitmap.bmHeight : bitmap.bmHeight / 2};
-}
 
 }  // namespace zarvik
