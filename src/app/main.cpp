@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "forms/application_win.h"
 #include "platform/command_line_win.h"
 #include "platform/file_system_win.h"
-#include "platform/forms_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "ui/main_window_win.h"

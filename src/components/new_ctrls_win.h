@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "components/system_menu_rules.h"
+#include "forms/menus_win.h"
+#include "forms/window_hook_win.h"
 #include "platform/errors.h"
-#include "platform/menus_win.h"
-#include "platform/window_hook_win.h"
 
 namespace zarvik {
 

@@ -9,10 +9,10 @@
 
 #include <optional>
 
+#include "forms/application_win.h"
+#include "forms/window_hook_win.h"
 #include "platform/errors.h"
-#include "platform/forms_win.h"
 #include "platform/lazy_function_win.h"
-#include "platform/window_hook_win.h"
 
 namespace zarvik {
 

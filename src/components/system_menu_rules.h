@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu_break.h"
+#include "forms/menu_break.h"
 
 namespace zarvik {
 

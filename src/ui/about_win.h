@@ -1,8 +1,11 @@
 #pragma once
 // The About box: the program's icon, the application title and a one-line notice, with an OK button.
 // Created once at start-up, right after the main window, and shown modally by the About command.
-#include "platform/controls_win.h"
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
+#include "forms/button_win.h"
+#include "forms/image_win.h"
+#include "forms/label_win.h"
+#include "forms/panel_win.h"
 
 namespace zarvik {
 

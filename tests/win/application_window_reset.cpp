@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 namespace zarvik {
 namespace {

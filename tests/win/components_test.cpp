@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "components/new_ctrls_win.h"
-#include "menu_entries.h"
 #include "components/sys_ctrls_win.h"
-#include "platform/forms_win.h"
-#include "platform/menus_win.h"
-#include "platform/text_win.h"
 #include "error_box_answerer.h"
+#include "forms/application_win.h"
+#include "forms/menus_win.h"
 #include "import_patch_win.h"
+#include "menu_entries.h"
+#include "platform/text_win.h"
 #include "test_windows.h"
 
 // For comparing and printing rectangles in expectations.

@@ -1,4 +1,7 @@
-#include "platform/controls_win.h"
+#include "forms/button_win.h"
+#include "forms/label_win.h"
+#include "forms/list_view_win.h"
+#include "forms/panel_win.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -8,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs_win.h"
+#include "forms/dialogs_win.h"
+#include "forms/menus_win.h"
 #include "platform/errors.h"
-#include "platform/menus_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {

@@ -1,4 +1,4 @@
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls_win.h"
-#include "platform/menus_win.h"
+#include "error_box_answerer.h"
+#include "forms/label_win.h"
+#include "forms/menus_win.h"
+#include "forms/panel_win.h"
+#include "forms/window_hook_win.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
-#include "platform/window_hook_win.h"
-#include "error_box_answerer.h"
 #include "test_windows.h"
 
 namespace zarvik {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "error_box_answerer.h"
-#include "test_windows.h"
+#include "forms/application_win.h"
 #include "platform/errors.h"
-#include "platform/forms_win.h"
 #include "platform/text_win.h"
+#include "test_windows.h"
 #include "winlist/window_state.h"
 
 namespace zarvik {

@@ -1,4 +1,4 @@
-#include "platform/menus_win.h"
+#include "forms/menus_win.h"
 
 #include <algorithm>
 #include <bitset>

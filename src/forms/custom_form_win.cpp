@@ -1,13 +1,13 @@
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/dpi_win.h"
-#include "platform/forms_internal_win.h"
-#include "platform/menus_win.h"
+#include "forms/dpi_win.h"
+#include "forms/forms_internal_win.h"
+#include "forms/menus_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {

@@ -1,4 +1,4 @@
-#include "platform/dialogs_win.h"
+#include "forms/dialogs_win.h"
 
 #include <commdlg.h>
 

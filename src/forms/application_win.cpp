@@ -1,12 +1,12 @@
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "forms/forms_internal_win.h"
 #include "platform/errors.h"
-#include "platform/forms_internal_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {

@@ -1,12 +1,16 @@
-#include "platform/controls_win.h"
+#include "forms/button_win.h"
+#include "forms/image_win.h"
+#include "forms/label_win.h"
+#include "forms/list_view_win.h"
+#include "forms/panel_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/dpi_win.h"
-#include "platform/forms_internal_win.h"
+#include "forms/dpi_win.h"
+#include "forms/forms_internal_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {

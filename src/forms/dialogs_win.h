@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 #include "platform/lazy_function_win.h"
 
 namespace zarvik {

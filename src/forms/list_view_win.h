@@ -1,32 +1,16 @@
 #pragma once
-// Controls: TPanel, TListView (report view), TButton and TBitBtn, TLabel, TImage.
+// A control of the form layer: TListView (report view) and its rows and columns. Implemented in controls_win.cpp.
 #include <windows.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/forms_win.h"
-#include "platform/handles_win.h"
+#include "forms/application_win.h"
 
 namespace zarvik {
-
-enum TBevelCut { bvNone, bvLowered, bvRaised };
-
-// A container drawn with a bevel on each of its two edges; aligned children are laid out inside them.
-class TPanel : public TWinControl {
- public:
-  explicit TPanel(TComponent* AOwner);
-  TBevelCut BevelInner = bvNone;
-  TBevelCut BevelOuter = bvRaised;
-
-  void WndProc(TMessage& Message) override;
-
- protected:
-  CreateParams GetCreateParams() override;
-  RECT AlignRect() override;
-};
 
 class TListView;
 
@@ -173,78 +157,6 @@ class TListView : public TWinControl {
   bool multiSelect_ = false;
   bool rowSelect_ = false;
   bool hideSelection_ = true;
-};
-
-enum TBitBtnKind { bkCustom, bkCancel };
-
-// A push button; Enter presses it when focused, and Esc when Cancel is set.
-class TButton : public TWinControl {
- public:
-  explicit TButton(TComponent* AOwner);
-  bool Default = false;
-  bool Cancel = false;
-  // Set on the button's form when the button is pressed.
-  int ModalResult = mrNone;
-  TNotifyEvent OnClick;
-  // Presses the button: sets the form's modal result, then runs OnClick.
-  virtual void Click();
-
- protected:
-  CreateParams GetCreateParams() override;
-  bool Notified(TMessage& Message) override;
-  bool DialogKey(int key) override;
-};
-
-// A button that can show a glyph left of its caption.
-class TBitBtn : public TButton {
- public:
-  explicit TBitBtn(TComponent* AOwner);
-  TBitBtnKind Kind() const { return kind_; }
-  // bkCancel: Cancel, ModalResult mrCancel, the identifier IDCANCEL and a red cross as the glyph.
-  void SetKind(TBitBtnKind kind);
-
- protected:
-  CreateParams GetCreateParams() override;
-  bool Notified(TMessage& Message) override;
-
- private:
-  void DrawButton(const DRAWITEMSTRUCT& item);
-  TBitBtnKind kind_ = bkCustom;
-};
-
-enum TAlignment { taLeftJustify, taCenter };
-
-class TLabel : public TWinControl {
- public:
-  explicit TLabel(TComponent* AOwner);
-  bool AutoSize = true;  // the label takes the size of its caption in its form's font
-  TAlignment Alignment = taLeftJustify;
-  void SetCaption(std::string_view caption) override;
-
- protected:
-  CreateParams GetCreateParams() override;
-  void HandleCreated() override;
-  SIZE ScaledSize() const override;
-};
-
-// Shows an icon resource of the program at the image's size (its design's, scaled to its form's DPI),
-// drawn from the resource's image that fits that size best.
-class TImage : public TWinControl {
- public:
-  explicit TImage(TComponent* AOwner);
-  bool Stretch = false;
-  // The icon resource shown; loaded once the window exists, and again when the DPI changes.
-  void SetIconResource(int id);
-
- protected:
-  CreateParams GetCreateParams() override;
-  void HandleCreated() override;
-  void DpiChanged(int oldDpi) override;
-
- private:
-  void ShowIcon();
-  int iconId_ = 0;
-  UniqueIcon icon_;
 };
 
 }  // namespace zarvik

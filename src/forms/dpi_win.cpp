@@ -1,4 +1,4 @@
-#include "platform/dpi_win.h"
+#include "forms/dpi_win.h"
 
 #include "platform/handles_win.h"
 #include "platform/lazy_function_win.h"

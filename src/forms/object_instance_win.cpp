@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "forms/application_win.h"
 #include "platform/errors.h"
-#include "platform/forms_win.h"
 
 namespace zarvik {
 namespace {

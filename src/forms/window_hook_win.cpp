@@ -1,4 +1,4 @@
-#include "platform/window_hook_win.h"
+#include "forms/window_hook_win.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // would have its text messages converted through the ANSI code page, which loses the Japanese captions.
 #include <windows.h>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 namespace zarvik {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
+#include "forms/menu_break.h"
 #include "platform/handles_win.h"
-#include "platform/menu_break.h"
 
 namespace zarvik {
 

@@ -1,4 +1,4 @@
-#include "platform/timer_win.h"
+#include "forms/timer_win.h"
 
 namespace zarvik {
 

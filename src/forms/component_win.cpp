@@ -1,4 +1,4 @@
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // whichever message loop is running (the application's, a modal form's, a menu's).
 #include <windows.h>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
 namespace zarvik {
 

@@ -1,10 +1,11 @@
 #pragma once
-// What the form layer's own files share; the rest of the program includes forms_win.h alone.
+// What the form layer's own files share; the rest of the program includes the headers of the classes
+// it uses.
 #include <windows.h>
 
 #include <vector>
 
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 #include "platform/handles_win.h"
 
 namespace zarvik {

@@ -1,6 +1,6 @@
-#include "platform/forms_win.h"
+#include "forms/application_win.h"
 
-#include "platform/dpi_win.h"
+#include "forms/dpi_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {

@@ -1,0 +1,27 @@
+#pragma once
+// A control of the form layer: TLabel. Implemented in controls_win.cpp.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "forms/application_win.h"
+
+namespace zarvik {
+
+enum TAlignment { taLeftJustify, taCenter };
+
+class TLabel : public TWinControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  bool AutoSize = true;  // the label takes the size of its caption in its form's font
+  TAlignment Alignment = taLeftJustify;
+  void SetCaption(std::string_view caption) override;
+
+ protected:
+  CreateParams GetCreateParams() override;
+  void HandleCreated() override;
+  SIZE ScaledSize() const override;
+};
+
+}  // namespace zarvik
