@@ -135,8 +135,10 @@ class MainWindowTexts : public MainWindow {
   // The titles of the listed windows among them, in UTF-8, sorted.
   std::vector<std::string> ListedTitles() {
     std::vector<std::string> titles;
+    // Read once: a row found in a list read within the condition would be gone by the time it is used.
+    const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
     for (const OwnedWindow& window : windows)
-      if (const ListedRow* row = RowOf(Rows(Plovent1->ListView1->Handle()), window.get())) titles.push_back(row->title);
+      if (const ListedRow* row = RowOf(rows, window.get())) titles.push_back(row->title);
     std::sort(titles.begin(), titles.end());
     return titles;
   }
