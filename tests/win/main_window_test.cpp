@@ -138,8 +138,8 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
 class MainWindowTexts : public MainWindow {
  protected:
   MainWindowTexts() {
-    for (const wchar_t* title : {L"Мир", L"Дом", L"ＡＢＣ", L"ABC", L"\U0001F534 Live", L"Łódź", L"Café"})
-      windows.push_back(MakeUnicodeWindow(L"MainUnicode", title, false));
+    for (const char* title : {"Мир", "Дом", "ＡＢＣ", "ABC", "🔴 Live", "Łódź", "Café"})
+      windows.push_back(MakeWindow("MainUnicode", title, false));
   }
   ~MainWindowTexts() override {
     for (HWND window : windows) DestroyWindow(window);

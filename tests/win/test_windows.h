@@ -4,27 +4,20 @@
 
 #include <string>
 
+#include "platform/text_win.h"
+
 namespace zarvik {
 
-// A window of an ANSI class of that name, shown or hidden; the caller destroys it.
-inline HWND MakeWindow(const char* className, const std::string& title, bool visible) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
-  return CreateWindowA(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20, nullptr,
-                       nullptr, nullptr, nullptr);
-}
-
-// A window of a Unicode class of that name whose title is set through the Unicode functions, so that it
-// keeps characters outside the ANSI code page; the caller destroys it.
-inline HWND MakeUnicodeWindow(const wchar_t* className, const std::wstring& title, bool visible) {
+// A window of a Unicode class of that name (UTF-8), shown or hidden, titled (UTF-8) through the Unicode
+// functions, so that it keeps characters outside the ANSI code page; the caller destroys it.
+inline HWND MakeWindow(const std::string& className, const std::string& title, bool visible) {
+  const std::wstring wideClass = Utf8ToWide(className);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.lpszClassName = className;
+  windowClass.lpszClassName = wideClass.c_str();
   RegisterClassW(&windowClass);
-  return CreateWindowW(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20, nullptr,
-                       nullptr, nullptr, nullptr);
+  return CreateWindowW(wideClass.c_str(), Utf8ToWide(title).c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20,
+                       20, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace zarvik

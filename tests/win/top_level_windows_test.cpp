@@ -34,7 +34,7 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.title));
-    HWND window = MakeUnicodeWindow(L"TopLevelUnicode", c.title, false);
+    HWND window = MakeWindow("TopLevelUnicode", WideToUtf8(c.title), false);
     const WindowText title = windows.Title(HandleOf(window));
     EXPECT_EQ(title.text, AsUtf16(c.title));
     EXPECT_EQ(title.ansi, japanese ? c.japaneseForm : c.western);
@@ -42,10 +42,10 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
     DestroyWindow(window);
   }
   // Cut at 255 units; a surrogate pair across the limit is left out whole.
-  HWND longOne = MakeUnicodeWindow(L"TopLevelLongTitle", std::wstring(254, L'T') + L"\U0001F534 and more", false);
+  HWND longOne = MakeWindow("TopLevelLongTitle", std::string(254, 'T') + "🔴 and more", false);
   EXPECT_EQ(windows.Title(HandleOf(longOne)).text, std::u16string(254, u'T'));
   DestroyWindow(longOne);
-  HWND gone = MakeUnicodeWindow(L"TopLevelGone", L"gone", false);
+  HWND gone = MakeWindow("TopLevelGone", "gone", false);
   DestroyWindow(gone);
   EXPECT_EQ(windows.Title(HandleOf(gone)), (WindowText{u"", ""})) << "a window that has gone";
   EXPECT_EQ(windows.ClassName(HandleOf(gone)), (WindowText{u"", ""}));
