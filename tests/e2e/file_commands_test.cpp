@@ -355,6 +355,28 @@ TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
 
 // A 3 GB item file (sparse: it takes no room on the disk) cannot be held by the 32-bit build: the error
 // box says so in the system's words, and the item list loaded before stays.
+// The console, a device or a pipe under the chosen name is no file: nothing is reported, and the list
+// loaded before restricts the listing still.
+TEST(OpenItem, TheConsoleOrADeviceIsNoFileAndKeepsTheEarlierList) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("open-device");
+  WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
+  Zarvik zarvik({folder + "\\two.itm"});
+  for (const std::string& name : {std::string("CON"), std::string("NUL"), std::string("COM1"), folder + "\\CON"}) {
+    SCOPED_TRACE(name);
+    FileDialog dialog = ChooseFileCommand(zarvik, kOpenItem);
+    dialog.SetFileName(name);
+    dialog.Ok();
+    WaitUntilClosed(dialog);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "nothing is reported";
+    ClickButton(zarvik.Button("&Refresh"));
+    std::vector<std::string> titles = Titles(zarvik.List().Rows());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"bravo", "delta"}));
+  }
+}
+
 TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   if (sizeof(void*) == 8) GTEST_SKIP() << "the 64-bit build would hold it";
   Fixture fixture({.windows = kSaveWindows});
@@ -609,6 +631,45 @@ TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
   EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"first name.itm", "held.itm", "link.itm", "linked.itm",
                                                            "second name.itm"}))
       << "no temporary file is left behind";
+}
+
+// In a folder where files may be written but none made (chattr +i on the Linux side), the file there
+// is saved all the same, in place, with no error.
+TEST(SaveItem, InAFolderWhereNoFileCanBeMadeTheFileIsWrittenInPlace) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-immutable");
+  const std::string path = folder + "\\list.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  const std::optional<FileIdentity> before = IdentityOf(path);
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  ImmutableFolder immutable(folder);
+  if (!immutable.Made()) GTEST_SKIP() << "chattr +i cannot be had here (it needs root and ext4 or the like)";
+  SaveOverExisting(zarvik, path);
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+  EXPECT_EQ(ReadBytes(path), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(IdentityOf(path), before);
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"list.itm"});
+}
+
+// A symbolic link that names no file: the dialog does not ask, the file it names gets the bytes and the
+// link stays a link. The temporary that a killed save left in that folder is gone afterwards.
+TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftovers) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-dangling");
+  const std::string target = folder + "\\named.itm";
+  WriteBytes(target, "");
+  UnixSymbolicLink link(folder + "\\link.itm", target);
+  DeleteFileW(Wide(target).c_str());
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n");
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  RunCommand(zarvik, kSaveItem, folder + "\\link.itm");
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no question, no error";
+  EXPECT_EQ(ReadBytes(target), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(IdentityOf(folder + "\\link.itm"), IdentityOf(target)) << "the link names the file";
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"link.itm", "named.itm"}));
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {

@@ -12,6 +12,7 @@
 
 #include "items/win_class.h"
 #include "menu_entries.h"
+#include "no_files.h"
 #include "test_windows.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
@@ -31,14 +32,6 @@ std::string RowText(HWND list, int row, int column) {
   SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   return WideToUtf8(text);
 }
-
-// A file system without files: a missing item file loads nothing.
-class NoFiles : public FileSystem {
- public:
-  bool IsRegularFile(const std::string&) override { return false; }
-  std::unique_ptr<FileReader> OpenForReading(const std::string&) override { return nullptr; }
-  void SaveFile(const std::string&, std::string_view) override {}
-};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -261,7 +254,7 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   Application.CreateForm(Plovent1, context);
   EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver " ZARVIK_VERSION);
-  EXPECT_EQ(Plovent1->Width(), 590);
+  EXPECT_EQ(Plovent1->Width(), 910);
   EXPECT_EQ(Plovent1->Height(), 330);
   struct Button {
     TBitBtn* button;
@@ -312,15 +305,24 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   click(1);
   click(2);
+  click(3);
+  click(4);
+  click(4);
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   EXPECT_EQ(Plovent1->ClassOrder(), 1);
   EXPECT_EQ(Plovent1->HandleOrder(), 1);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->ItemReset1Click(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->RefreshBtnClick(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 0);
   EXPECT_EQ(Plovent1->ClassOrder(), 0);
   EXPECT_EQ(Plovent1->HandleOrder(), 0);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 0);
+  EXPECT_EQ(Plovent1->StateOrder(), 0);
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
@@ -328,9 +330,9 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"});
+  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"});
+  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);
