@@ -140,8 +140,9 @@ class MainWindowTexts : public MainWindow {
   // The titles of the listed windows among them, in UTF-8, sorted.
   std::vector<std::string> ListedTitles() {
     std::vector<std::string> titles;
+    const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
     for (HWND window : windows)
-      if (const ListedRow* row = RowOf(Rows(Plovent1->ListView1->Handle()), window)) titles.push_back(row->title);
+      if (const ListedRow* row = RowOf(rows, window)) titles.push_back(row->title);
     std::sort(titles.begin(), titles.end());
     return titles;
   }
