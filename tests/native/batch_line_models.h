@@ -1,9 +1,10 @@
 #pragma once
 // Models of what a batch line passes through before Drusk sees its arguments: cmd.exe reading the batch
-// file in the console's code page and running it, the command line reaching Drusk in its ANSI code page,
-// and the MSVC C run-time splitting it into argv. They follow the documented behaviour and stay on the
-// strict side where cmd.exe is lenient (a parenthesis outside quotes counts as a split, a lead byte takes
-// whatever byte follows it), so a line they accept is safe in the real parsers.
+// file in the console's code page and running it, Windows' and Wine's (which differ in their quotes and
+// carets), the command line reaching Drusk in its ANSI code page, and the MSVC C run-time splitting it
+// into argv. They follow the documented behaviour (Wine's: what its cmd.exe was seen to do) and stay on
+// the strict side where cmd.exe is lenient (a parenthesis outside quotes counts as a split, a lead byte
+// takes whatever byte follows it), so a line they accept is safe in the real parsers.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -24,13 +25,91 @@ struct CmdBatchRun {
   bool expandsVariable = false;  // a % that is not %%: the line depends on arguments or the environment
   bool continuesLine = false;    // a caret at the end of a line joins the next line
   bool readsZeroByte = false;
+  bool unknown = false;          // Wine's: a caret where what it does was not learned (see ParseWineLine)
 };
+
+// The two command interpreters that may run a batch file.
+enum class Cmd { windows, wine };
+
+inline bool IsWineStop(std::string_view c) { return c == " " || c == "&" || c == "|" || c == "<" || c == ">"; }
+
+// Wine 8's cmd.exe nests quotes. Outside quotes a quote opens a level. Inside, a quote closes one when the
+// quotes from it up to the next blank or & | < > are odd in number, and opens a deeper one otherwise (a
+// quote that ends a word closes, "a"b"c" holds one level after b). Only outside every level does a caret
+// make the next character plain and disappear, and & | < > ( ) act. Seen on thousands of lines run through
+// it: where a caret stands after a quote read inside quotes and before the next blank or & | < >, the
+// quote's decision follows no rule found, so such a line is marked unknown. (Whether a tab ends the
+// look-ahead was not seen either way; it is taken not to, which marks more lines unknown.)
+inline void ParseWineLine(const std::vector<std::string_view>& line, CmdBatchRun& run) {
+  std::string command;
+  int level = 0;
+  bool afterLookAhead = false;  // a quote read inside quotes since the last blank or & | < >
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const std::string_view c = line[at];
+    if (IsWineStop(c)) afterLookAhead = false;
+    if (c == "\"") {
+      if (level == 0) {
+        level = 1;
+      } else {
+        int quotes = 0;
+        for (std::size_t ahead = at; ahead < line.size() && !IsWineStop(line[ahead]); ++ahead) quotes += line[ahead] == "\"";
+        level += quotes % 2 == 1 ? -1 : 1;
+        afterLookAhead = true;
+      }
+      command += c;
+    } else if (c == "^") {
+      if (afterLookAhead) run.unknown = true;
+      if (level > 0) {
+        command += c;
+      } else if (at + 1 == line.size()) {
+        run.continuesLine = true;
+        break;
+      } else {
+        command += line[++at];
+      }
+    } else if (level == 0 && (c == "&" || c == "|" || c == "<" || c == ">" || c == "(" || c == ")")) {
+      run.commands.push_back(std::move(command));
+      command.clear();
+    } else {
+      command += c;
+    }
+  }
+  run.commands.push_back(std::move(command));
+}
+
+// Windows' cmd.exe: a quote toggles the quoted region; outside it a caret makes the next character plain
+// and disappears, and & | < > ( ) act.
+inline void ParseWindowsLine(const std::vector<std::string_view>& line, CmdBatchRun& run) {
+  std::string command;
+  bool quoted = false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const std::string_view c = line[at];
+    if (c == "\"") {
+      quoted = !quoted;
+      command += c;
+    } else if (quoted || c.size() > 1) {
+      command += c;
+    } else if (c == "^") {
+      if (at + 1 == line.size()) {
+        run.continuesLine = true;
+        break;
+      }
+      command += line[++at];
+    } else if (c == "&" || c == "|" || c == "<" || c == ">" || c == "(" || c == ")") {
+      run.commands.push_back(std::move(command));
+      command.clear();
+    } else {
+      command += c;
+    }
+  }
+  run.commands.push_back(std::move(command));
+}
 
 // cmd.exe cuts the file into characters of the code page it reads in (a lead byte takes the byte after it,
 // a line end included); a line ends at LF (Ctrl-Z reads as LF) and loses every CR; percent signs are
-// expanded (%% is one %); then a quote toggles the quoted region, and outside it a caret makes the next
-// character plain and disappears, and & | < > ( ) act. Only ASCII characters act.
-inline CmdBatchRun ParseBatchFile(std::string_view contents, const CodePage& readIn) {
+// expanded (%% is one %); then the quotes, carets and & | < > ( ) act as the interpreter reads them. Only
+// ASCII characters act.
+inline CmdBatchRun ParseBatchFile(std::string_view contents, const CodePage& readIn, Cmd cmd = Cmd::windows) {
   CmdBatchRun run;
   std::vector<std::vector<std::string_view>> lines(1);
   for (std::size_t at = 0; at < contents.size();) {
@@ -54,29 +133,8 @@ inline CmdBatchRun ParseBatchFile(std::string_view contents, const CodePage& rea
         run.expandsVariable = true;
       }
     }
-    std::string command;
-    bool quoted = false;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-      const std::string_view c = line[at];
-      if (c == "\"") {
-        quoted = !quoted;
-        command += c;
-      } else if (quoted || c.size() > 1) {
-        command += c;
-      } else if (c == "^") {
-        if (at + 1 == line.size()) {
-          run.continuesLine = true;
-          break;
-        }
-        command += line[++at];
-      } else if (c == "&" || c == "|" || c == "<" || c == ">" || c == "(" || c == ")") {
-        run.commands.push_back(std::move(command));
-        command.clear();
-      } else {
-        command += c;
-      }
-    }
-    run.commands.push_back(std::move(command));
+    if (cmd == Cmd::windows) ParseWindowsLine(line, run);
+    else ParseWineLine(line, run);
   }
   return run;
 }
@@ -186,9 +244,9 @@ inline std::vector<CodePage> ReadingCodePages(const BatchEncoding& encoding) {
 }
 
 // Whether cmd.exe, reading the file in the code page, starts Drusk once for each line and nothing else.
-inline bool RunsDruskAlone(std::string_view contents, const CodePage& readIn) {
-  const CmdBatchRun run = ParseBatchFile(contents, readIn);
-  if (run.expandsVariable || run.continuesLine || run.readsZeroByte) return false;
+inline bool RunsDruskAlone(std::string_view contents, const CodePage& readIn, Cmd cmd = Cmd::windows) {
+  const CmdBatchRun run = ParseBatchFile(contents, readIn, cmd);
+  if (run.expandsVariable || run.continuesLine || run.readsZeroByte || run.unknown) return false;
   if (run.commands.size() != static_cast<std::size_t>(run.lines)) return false;
   return std::all_of(run.commands.begin(), run.commands.end(),
                      [](const std::string& command) { return command.rfind("Drusk ", 0) == 0; });
@@ -197,10 +255,11 @@ inline bool RunsDruskAlone(std::string_view contents, const CodePage& readIn) {
 // The arguments of each call of Drusk when cmd.exe reads the file in the console's code page and the
 // command lines reach Drusk in the ANSI code page; empty when the run is not one call per line.
 inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::string_view contents,
-                                                                      const BatchEncoding& encoding) {
-  if (!RunsDruskAlone(contents, encoding.console)) return std::nullopt;
+                                                                      const BatchEncoding& encoding,
+                                                                      Cmd cmd = Cmd::windows) {
+  if (!RunsDruskAlone(contents, encoding.console, cmd)) return std::nullopt;
   std::vector<std::vector<std::string>> calls;
-  for (const std::string& command : ParseBatchFile(contents, encoding.console).commands) {
+  for (const std::string& command : ParseBatchFile(contents, encoding.console, cmd).commands) {
     const std::optional<std::string> inAnsi = Convert(command, encoding.console.Id(), encoding.ansi.Id());
     if (!inAnsi) return std::nullopt;
     std::vector<std::string> argv = SplitArguments(*inAnsi, encoding.ansi);
@@ -212,8 +271,9 @@ inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::stri
 
 // Whether the texts call for the reason they were left out for: a control byte, a lead byte without its
 // trail byte (possible only in a double-byte code page), a character without its place in the console's
-// code page, or a percent sign (which must be doubled) right after a non-ASCII byte, which another code
-// page may read with the first of the two.
+// code page, a percent sign (which must be doubled) right after a non-ASCII byte, which another code
+// page may read with the first of the two, or a caret (a byte 5E, also a trail byte), which the line's quotes
+// may leave where Wine's cmd.exe is not known to read it alike.
 inline bool RefusalIsDue(BatchRefusal why, std::string_view className, std::string_view title,
                          const BatchEncoding& encoding) {
   const auto holds = [&](auto&& test) { return test(className) || test(title); };
@@ -232,6 +292,8 @@ inline bool RefusalIsDue(BatchRefusal why, std::string_view className, std::stri
           if (static_cast<unsigned char>(converted[at - 1]) >= 0x80 && converted[at] == '%') return true;
         return false;
       });
+    case BatchRefusal::caretBesideQuotes:
+      return holds([&](std::string_view text) { return inConsole(text).value_or("").find('^') != std::string::npos; });
   }
   return false;
 }
