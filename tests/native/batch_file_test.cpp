@@ -377,7 +377,9 @@ TEST(ParseBatchFile, NestsQuotesAndKeepsCaretsInsideThemAsWinesCmdDoes) {
     SCOPED_TRACE(c.name);
     const model::CmdBatchRun run = model::ParseBatchFile(c.line + "\r\n", CodePage(437), model::Cmd::wine);
     EXPECT_EQ(run.unknown, c.unknown);
-    if (!c.unknown) EXPECT_EQ(run.commands, c.commands);
+    if (!c.unknown) {
+      EXPECT_EQ(run.commands, c.commands);
+    }
   }
 }
 
