@@ -1,5 +1,6 @@
 // The least any listing does, in a process of its own that owns none of the listed windows: enumerate the
-// top-level windows and read each one's title and class name, as zarvik.exe does.
+// top-level windows and read each one's title and class name through the Unicode functions, as zarvik.exe
+// does.
 //   bare_listing [--window] RESULT
 // With --window the enumeration runs on a thread that has a shown window of its own, as zarvik's does.
 // One unmeasured enumeration warms the process up; the next is timed, and "SECONDS WINDOWS" is written
@@ -13,9 +14,9 @@
 namespace {
 
 BOOL CALLBACK ReadWindow(HWND window, LPARAM count) {
-  char title[256], className[256];
-  GetWindowTextA(window, title, sizeof title);
-  GetClassNameA(window, className, sizeof className);
+  wchar_t title[257], className[257];
+  GetWindowTextW(window, title, 257);
+  GetClassNameW(window, className, 257);
   ++*reinterpret_cast<int*>(count);
   return TRUE;
 }

@@ -26,7 +26,10 @@ std::vector<zarvik::WindowRecord> Records(std::size_t count, std::size_t titleBy
     while (title.size() < titleBytes) {
       title += random() % 40 == 0 ? special[random() % (sizeof special - 1)] : plain[random() % (sizeof plain - 1)];
     }
-    records.push_back({title, "Window" + std::to_string(i % 97), "00000000"});
+    const std::string className = "Window" + std::to_string(i % 97);
+    records.push_back({{std::u16string(title.begin(), title.end()), title},
+                       {std::u16string(className.begin(), className.end()), className},
+                       "00000000"});
   }
   return records;
 }
@@ -35,9 +38,9 @@ std::size_t CopyBytes(const std::vector<zarvik::WindowRecord>& records) {
   std::string contents;
   for (const zarvik::WindowRecord& record : records) {
     contents += "Drusk \"";
-    contents += record.className;
+    contents += *record.className.ansi;
     contents += "\" \"";
-    contents += record.title;
+    contents += *record.title.ansi;
     contents += "\"\r\n";
   }
   return contents.size();

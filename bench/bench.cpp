@@ -234,7 +234,11 @@ double ClickSeconds(Zarvik& zarvik, std::string_view caption) {
   return SecondsSince(start);
 }
 
-bool CollatesBefore(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
+// The title sort's comparison, as zarvik.exe makes it: the Unicode texts in the thread's locale.
+bool CollatesBefore(const std::wstring& a, const std::wstring& b) {
+  return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) ==
+         CSTR_LESS_THAN;
+}
 
 // A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
 // title that collates first among the rows listed now (reading a row waits while the program is busy).
@@ -245,9 +249,9 @@ double SortSeconds(Zarvik& zarvik) {
   std::vector<ListRow> rows = list.Rows();
   if (rows.empty()) throw std::runtime_error("nothing is listed to sort");
   std::string first = std::min_element(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
-                        return CollatesBefore(a.title, b.title);
+                        return CollatesBefore(Wide(a.title), Wide(b.title));
                       })->title;
-  auto ascending = [&] { return lstrcmpA(list.ItemText(0, 0).c_str(), first.c_str()) == 0; };
+  auto ascending = [&] { return list.ItemText(0, 0) == first; };
   constexpr int kClicks = 4;
   for (int click = 0; click < kClicks; ++click) {
     BringToForeground(zarvik.MainWindow());
@@ -264,8 +268,8 @@ double SortSeconds(Zarvik& zarvik) {
 }
 
 double KeysSortSeconds(const std::vector<ListRow>& rows) {
-  std::vector<std::string> titles;
-  for (const ListRow& row : rows) titles.push_back(row.title);
+  std::vector<std::wstring> titles;
+  for (const ListRow& row : rows) titles.push_back(Wide(row.title));
   Clock::time_point start = Clock::now();
   std::sort(titles.begin(), titles.end(), CollatesBefore);
   return SecondsSince(start);
@@ -324,7 +328,7 @@ void MeasureAt(int count) {
   std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us\n",
               windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6);
   std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
-  PrintRatio("title sort, against lstrcmpA alone", sort, keys, 1.5);
+  PrintRatio("title sort, against CompareStringW alone", sort, keys, 1.5);
   double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
   double peakPerRow =
       (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;

@@ -6,6 +6,7 @@
 
 #include "item_lines.h"
 #include "items/item_file.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -51,11 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   // The data as a record: the class name before the seed's split point, the title after it.
   const std::size_t split = data.empty() ? 0 : seed % (data.size() + 1);
-  const zarvik::WindowRecord record{std::string(data.substr(split)), std::string(data.substr(0, split)),
-                                    "00000000"};
-  if (!HoldsLineBreakOrEnd(record.className) && !HoldsLineBreakOrEnd(record.title)) {
-    const Lines readBack = ReadInChunks(zarvik::ItemFileContents({record}), seed);
-    if (readBack != Lines{record.className + "," + record.title}) __builtin_trap();
+  const std::string className(data.substr(0, split)), title(data.substr(split));
+  if (!HoldsLineBreakOrEnd(className) && !HoldsLineBreakOrEnd(title)) {
+    const Lines readBack = ReadInChunks(zarvik::ItemFileContents({zarvik::AnsiRecord(title, className, "00000000")}), seed);
+    if (readBack != Lines{className + "," + title}) __builtin_trap();
   }
   return 0;
 }

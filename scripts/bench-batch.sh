@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 out=build/bench-native
 mkdir -p "$out"
 g++ -std=c++20 -O2 -DNDEBUG -Isrc bench/batch_line_bench.cpp src/items/batch_file.cpp src/items/code_page.cpp \
+  src/winlist/window_record.cpp src/platform/window_text.cpp \
   -o "$out/batch_line_bench"
 "$out/batch_line_bench"

@@ -341,7 +341,11 @@ std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, st
 BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const BatchEncoding& encoding) {
   BatchFile batch;
   for (const WindowRecord& record : records) {
-    auto line = BatchLine(record.className, record.title, encoding);
+    if (!record.HasAnsiForms()) {
+      ++batch.leftOut[static_cast<std::size_t>(BatchRefusal::noAnsiForm)];
+      continue;
+    }
+    auto line = BatchLine(*record.className.ansi, *record.title.ansi, encoding);
     if (const auto* refusal = std::get_if<BatchRefusal>(&line)) {
       ++batch.leftOut[static_cast<std::size_t>(*refusal)];
     } else {
@@ -366,6 +370,8 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
     case BatchRefusal::unsafeInSomeCodePage:
       return "a percent sign right after a non-ASCII character, which a console of another code page may read "
              "together with it, so that a lone percent sign would expand a variable";
+    case BatchRefusal::noAnsiForm:
+      return std::string(noAnsiFormReason);
     case BatchRefusal::caretBesideQuotes:
       return "a caret next to quotes in the class name or title, which the command interpreter of Wine may "
              "read otherwise than that of Windows, so that another command could run";
@@ -377,8 +383,7 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
 
 std::string BatchLeftOutMessage(const BatchFile& batch, const CodePage& console) {
   const int total = batch.LeftOutTotal();
-  std::string message = std::to_string(total) + (total == 1 ? " window was" : " windows were") +
-                        " left out of the batch file";
+  std::string message = LeftOutCount(total, "batch file");
   const int reasons = static_cast<int>(std::count_if(batch.leftOut.begin(), batch.leftOut.end(), [](int n) { return n > 0; }));
   const char* separator = reasons > 1 ? ": " : " ";
   for (std::size_t kind = 0; kind < batchRefusalKinds; ++kind) {

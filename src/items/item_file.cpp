@@ -49,13 +49,18 @@ void ItemLineReader::Finish(ItemLineSink& lines) {
 std::string ItemFileContents(const std::vector<WindowRecord>& records) {
   std::string contents;
   for (const WindowRecord& record : records) {
-    contents += record.className;
+    if (!record.HasAnsiForms()) continue;
+    contents += *record.className.ansi;
     contents += ',';
-    contents += record.title;
+    contents += *record.title.ansi;
     contents += kCarriageReturn;
     contents += kLineFeed;
   }
   return contents;
+}
+
+std::string ItemFileLeftOutMessage(int leftOut) {
+  return LeftOutCount(leftOut, "item file") + " for " + std::string(noAnsiFormReason);
 }
 
 }  // namespace zarvik

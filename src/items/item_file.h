@@ -34,7 +34,11 @@ class ItemLineReader {
   bool ended_ = false;
 };
 
-// The item file for these records, in their order: "<class>,<title>" CR LF each.
+// The item file for these records, in their order: "<class>,<title>" CR LF each, in the texts' exact ANSI
+// forms. A record without them is left out: its line would name other windows, or none.
 std::string ItemFileContents(const std::vector<WindowRecord>& records);
+
+// The error box's message when windows were left out of an item file: how many, and why.
+std::string ItemFileLeftOutMessage(int leftOut);
 
 }  // namespace zarvik

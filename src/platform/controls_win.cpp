@@ -12,6 +12,10 @@ namespace {
 
 UINT BevelEdge(TBevelCut cut) { return cut == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER; }
 
+std::wstring WideText(const TListItem& item, int column) {
+  return item.Data ? std::wstring(AsWide(item.Data->Text(column))) : std::wstring();
+}
+
 }  // namespace
 
 // ---- TPanel
@@ -209,7 +213,7 @@ bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
     } else if (OnCompare) {
       OnCompare(this, first, second, sortData, result);
     } else {
-      result = lstrcmpiA(first->Caption.c_str(), second->Caption.c_str());
+      result = lstrcmpiW(WideText(*first, 0).c_str(), WideText(*second, 0).c_str());
     }
     return result < 0;
   });
@@ -244,7 +248,7 @@ int TListView::FindRow(std::wstring_view wanted, UINT flags, int start) {
   for (int step = start; step < last; ++step) {
     int index = step % count;
     // As the control compares its own rows: case-insensitive, the first column only.
-    std::wstring caption = AnsiToWide(Items[index]->Caption);
+    const std::wstring caption = WideText(*Items[index], 0);
     bool longEnough = prefix ? caption.size() >= wanted.size() : caption.size() == wanted.size();
     if (longEnough && CompareStringOrdinal(caption.data(), static_cast<int>(wanted.size()), wanted.data(),
                                             static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
@@ -262,14 +266,7 @@ bool TListView::Notified(TMessage& Message) {
       auto* info = reinterpret_cast<NMLVDISPINFOW*>(Message.LParam);
       TListItem* item = Items[info->item.iItem];
       if (!(info->item.mask & LVIF_TEXT) || !item) return true;
-      int sub = info->item.iSubItem;
-      std::string_view text;
-      if (sub == 0) {
-        text = item->Caption;
-      } else if (static_cast<std::size_t>(sub - 1) < item->SubItems.size()) {
-        text = item->SubItems[static_cast<std::size_t>(sub - 1)];
-      }
-      CopyToBuffer(AnsiToWide(text), info->item.pszText, info->item.cchTextMax);
+      CopyToBuffer(WideText(*item, info->item.iSubItem), info->item.pszText, info->item.cchTextMax);
       return true;
     }
     case LVN_ODFINDITEMW: {

@@ -30,12 +30,19 @@ class TPanel : public TWinControl {
 
 class TListView;
 
+// What the program keeps in a row. The view asks it for a column's text whenever it shows or searches one.
+class TListItemData {
+ public:
+  virtual ~TListItemData() = default;
+  // The text of the column (0 the caption, then the sub-items), UTF-16; empty where the row has none.
+  virtual std::u16string Text(int column) const = 0;
+};
+
 // One row, held by the program: the view is told only how many rows there are and asks for the texts
-// it draws. Caption and SubItems are bytes in the ANSI code page.
+// it draws.
 class TListItem {
  public:
-  std::string Caption;
-  std::vector<std::string> SubItems;
+  std::unique_ptr<TListItemData> Data;
 
   TListView* Owner() const { return view_; }
   // The row's position in the view's current order.

@@ -15,23 +15,45 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
   return wide;
 }
 
-std::string FromWide(UINT codePage, std::wstring_view text) {
-  if (text.empty()) return {};
-  int length =
-      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                      nullptr);
-  return narrow;
+// The flags that keep WideCharToMultiByte from putting in look-alikes: UTF-8 has none to put in, and
+// takes neither this flag nor a used-default flag.
+DWORD NoBestFit(UINT codePage) {
+  if (codePage == CP_ACP) codePage = GetACP();
+  return codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+}
+
+// The text's bytes, and whether a character became the default character; empty when the conversion fails.
+std::optional<AnsiCodePage::Converted> FromWide(UINT codePage, std::wstring_view text) {
+  if (text.empty()) return AnsiCodePage::Converted{};
+  const DWORD flags = NoBestFit(codePage);
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultFlag = flags ? &usedDefault : nullptr;
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, usedDefaultFlag);
+  if (length == 0) return std::nullopt;
+  AnsiCodePage::Converted converted{std::string(static_cast<std::size_t>(length), '\0')};
+  WideCharToMultiByte(codePage, flags, text.data(), size, converted.bytes.data(), length, nullptr, usedDefaultFlag);
+  converted.usedDefault = usedDefault;
+  return converted;
 }
 
 }  // namespace
 
 std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 
-std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
+std::string WideToUtf8(std::wstring_view text) {
+  std::optional<AnsiCodePage::Converted> converted = FromWide(CP_UTF8, text);
+  return converted ? std::move(converted->bytes) : std::string();
+}
 
-std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text); }
+std::optional<AnsiCodePage::Converted> Win32AnsiCodePage::FromText(std::u16string_view text) const {
+  return FromWide(CP_ACP, AsWide(text));
+}
+
+std::u16string Win32AnsiCodePage::ToText(std::string_view bytes) const {
+  const std::wstring wide = ToWide(CP_ACP, bytes);
+  return std::u16string(AsUtf16(wide));
+}
 
 void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size) {
   if (!buffer || size <= 0) return;
@@ -41,7 +63,10 @@ void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size) {
   buffer[length] = L'\0';
 }
 
-std::string Utf8ToAnsi(std::string_view text) { return FromWide(CP_ACP, Utf8ToWide(text)); }
+std::string Utf8ToAnsi(std::string_view text) {
+  std::optional<AnsiCodePage::Converted> converted = FromWide(CP_ACP, Utf8ToWide(text));
+  return converted ? std::move(converted->bytes) : std::string();
+}
 
 std::optional<std::string> AnsiToOemExactly(std::string_view text) {
   if (text.empty()) return std::string();

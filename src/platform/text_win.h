@@ -3,22 +3,37 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window_text.h"
+
 namespace zarvik {
 
 // The program's own texts are UTF-8; the wide window functions take UTF-16.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 
-// Window titles and class names are bytes in the ANSI code page; shown in Unicode windows they go
-// through the same code page, so they read back unchanged through the "A" functions.
-std::wstring AnsiToWide(std::string_view text);
+// A window text for the Unicode functions, and back: on Windows both are UTF-16 units. The system's
+// functions read the units through the pointer; the program never reads them as the other type.
+inline std::wstring_view AsWide(std::u16string_view text) {
+  return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+inline std::u16string_view AsUtf16(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+// The system's ANSI code page through WideCharToMultiByte without best fit, and MultiByteToWideChar.
+class Win32AnsiCodePage : public AnsiCodePage {
+ public:
+  std::optional<Converted> FromText(std::u16string_view text) const override;
+  std::u16string ToText(std::string_view bytes) const override;
+};
 
 // The text into a buffer of size characters that someone else gave (a control's notification, which may
 // come from a reader in another process): cut to fit at a character boundary, never between the two
 // halves of a surrogate pair, and always terminated. Nothing is written when there is no room at all.
 void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size);
 
-// The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA.
+// The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA: a
+// character the ANSI code page lacks becomes its default character, never a look-alike.
 std::string Utf8ToAnsi(std::string_view text);
 
 // The ANSI text in the OEM code page with every character at its exact place: no best-fit character, no

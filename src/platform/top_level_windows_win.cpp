@@ -1,6 +1,7 @@
 #include "platform/top_level_windows_win.h"
 
 #include "platform/forms_win.h"
+#include "platform/text_win.h"
 
 namespace zarvik {
 namespace {
@@ -11,10 +12,12 @@ BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM visit) {
   return TRUE;
 }
 
-std::string TextOf(int (*read)(HWND, LPSTR, int), HWND window) {
-  char text[256] = {};
-  int length = read(window, text, 256);
-  return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+// One unit more than is kept, so that a surrogate pair at the limit shows as such and is left out whole.
+WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window) {
+  wchar_t text[windowTextLimit + 2] = {};
+  int length = read(window, text, static_cast<int>(std::size(text)));
+  static const Win32AnsiCodePage ansi;
+  return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
 }
 
 }  // namespace
@@ -23,12 +26,12 @@ void Win32TopLevelWindows::Enumerate(const std::function<void(WindowHandle windo
   EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&visit));
 }
 
-std::string Win32TopLevelWindows::Title(WindowHandle window) {
-  return TextOf([](HWND w, LPSTR text, int size) { return GetWindowTextA(w, text, size); }, WindowOf(window));
+WindowText Win32TopLevelWindows::Title(WindowHandle window) {
+  return TextOf([](HWND w, LPWSTR text, int size) { return GetWindowTextW(w, text, size); }, WindowOf(window));
 }
 
-std::string Win32TopLevelWindows::ClassName(WindowHandle window) {
-  return TextOf([](HWND w, LPSTR text, int size) { return GetClassNameA(w, text, size); }, WindowOf(window));
+WindowText Win32TopLevelWindows::ClassName(WindowHandle window) {
+  return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window));
 }
 
 void Win32TopLevelWindows::Hide(WindowHandle window) { ShowWindowAsync(WindowOf(window), SW_HIDE); }
@@ -40,8 +43,12 @@ void Win32TopLevelWindows::Show(WindowHandle window) {
   ShowWindowAsync(shown, IsZoomed(shown) && !IsIconic(shown) ? SW_SHOWNA : SW_SHOWNOACTIVATE);
 }
 
-int Win32TopLevelWindows::Collate(const std::string& first, const std::string& second) const {
-  return lstrcmpA(first.c_str(), second.c_str());
+// lstrcmpA's comparison of the Unicode texts: the thread's locale, no flags; texts with ANSI forms keep the
+// order lstrcmpA gives their bytes.
+int Win32TopLevelWindows::Collate(std::u16string_view first, std::u16string_view second) const {
+  const std::wstring_view a = AsWide(first), b = AsWide(second);
+  return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(),
+                        static_cast<int>(b.size())) - CSTR_EQUAL;
 }
 
 }  // namespace zarvik

@@ -15,15 +15,15 @@ inline WindowHandle HandleOf(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
 }
 
-// The top-level windows through user32's "A" functions, and lstrcmpA's collation.
+// The top-level windows through user32's Unicode functions, and lstrcmpA's collation of Unicode texts.
 class Win32TopLevelWindows : public TopLevelWindows {
  public:
   void Enumerate(const std::function<void(WindowHandle window)>& visit) override;
-  std::string Title(WindowHandle window) override;
-  std::string ClassName(WindowHandle window) override;
+  WindowText Title(WindowHandle window) override;
+  WindowText ClassName(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
-  int Collate(const std::string& first, const std::string& second) const override;
+  int Collate(std::u16string_view first, std::u16string_view second) const override;
 };
 
 }  // namespace zarvik

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "items/batch_file.h"
 #include "items/item_file.h"
 #include "items/win_class.h"
@@ -27,9 +29,16 @@ BatchEncoding SystemBatchEncoding() { return {CodePage(GetACP()), CodePage(GetOE
 
 }  // namespace
 
+// A window whose texts have no exact ANSI form is left out of the file, which is still written with the
+// others; the error box then says how many are missing, and why.
 void TPlovent1::SaveItem1Click(TObject*) {
   if (!ChoosePath(*SaveDialog1, kItemFileFilter, "itm")) return;
-  context_.files.SaveFile(SaveDialog1->FileName, ItemFileContents(SelectedRecords()));
+  const std::vector<WindowRecord> records = SelectedRecords();
+  context_.files.SaveFile(SaveDialog1->FileName, ItemFileContents(records));
+  const auto leftOut = std::count_if(records.begin(), records.end(), [](const WindowRecord& record) {
+    return !record.HasAnsiForms();
+  });
+  if (leftOut > 0) throw Exception(ItemFileLeftOutMessage(static_cast<int>(leftOut)));
 }
 
 void TPlovent1::OpenItemFileClick(TObject*) {

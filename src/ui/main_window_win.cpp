@@ -1,6 +1,8 @@
 #include "ui/main_window_win.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "items/win_class.h"
 #include "platform/top_level_windows_win.h"
@@ -12,6 +14,12 @@
 namespace zarvik {
 
 TPlovent1* Plovent1 = nullptr;
+
+namespace {
+
+const WindowRecord& RecordOf(const TListItem& item) { return static_cast<const WindowRow&>(*item.Data).record; }
+
+}  // namespace
 
 // The stored description: the components in their stored order with their stored properties.
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
@@ -145,15 +153,12 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::string applicationTitle =
-      context_.windows.Title(HandleOf(Application.Handle()));
+  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
-  ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](const WindowRecord& record) {
-    TListItem* item = ListView1->Items.Add();
-    item->Caption = record.title;
-    item->SubItems = SubItemsOf(record);
+  ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
+    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record));
   });
   ListView1->Items.EndUpdate();
 }
@@ -171,7 +176,7 @@ std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
   int count = ListView1->SelCount();
   TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
   for (int done = 0; done < count && item; ++done) {
-    records.push_back(RecordOfRow(item->Caption, item->SubItems));
+    records.push_back(RecordOf(*item));
     item = ListView1->GetNextItem(item, sdBelow, isSelected);
   }
   return records;
@@ -190,8 +195,7 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
 }
 
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  Compare = SortCompare(context_.windows, Data, orders_, RowText(Item1->Caption, Item1->SubItems, Data + 1),
-                        RowText(Item2->Caption, Item2->SubItems, Data + 1));
+  Compare = SortCompare(context_.windows, Data, orders_, RecordOf(*Item1), RecordOf(*Item2));
 }
 
 }  // namespace zarvik

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/new_ctrls_win.h"
@@ -15,6 +16,14 @@
 #include "winlist/window_record.h"
 
 namespace zarvik {
+
+// A row of the window list: the window's record, which the list shows.
+class WindowRow : public TListItemData {
+ public:
+  explicit WindowRow(WindowRecord record) : record(std::move(record)) {}
+  std::u16string Text(int column) const override { return ColumnText(record, column); }
+  const WindowRecord record;
+};
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
 // handlers of every command.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/top_level_windows.h"
+#include "winlist/window_record.h"
 
 namespace zarvik {
 
@@ -22,9 +23,9 @@ std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex);
 // The comparison's factor for the user value data (column index - 1): +1 ascending, -1 otherwise.
 int SortFactor(int data, const SortStates& states);
 
-// The header sort's order of two rows by their texts in the sorted column (data is its index - 1): the
-// locale's collation, ascending or descending as the column's state says.
-int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const std::string& first,
-                const std::string& second);
+// The header sort's order of two rows by their texts in the sorted column (data is its index - 1), as the
+// list shows them: the locale's collation, ascending or descending as the column's state says.
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const WindowRecord& first,
+                const WindowRecord& second);
 
 }  // namespace zarvik

@@ -4,12 +4,14 @@
 
 namespace zarvik {
 
-bool ListingAdmits(const ListingContext& context, std::string_view title, std::string_view className,
+bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains) {
-  if (title == context.applicationTitle) return false;
-  if (title.empty()) return false;
-  if (className == "IME") return false;
-  if (context.argumentCount >= 1 || context.restrictFlag == 1) return itemListContains(className, title);
+  if (title.text == context.applicationTitle) return false;
+  if (title.text.empty()) return false;
+  if (className.text == u"IME") return false;
+  if (context.argumentCount >= 1 || context.restrictFlag == 1) {
+    return title.ansi && className.ansi && itemListContains(*className.ansi, *title.ansi);
+  }
   return true;
 }
 

@@ -9,16 +9,20 @@ namespace zarvik {
 
 // What a listing knows besides the window itself.
 struct ListingContext {
-  std::string_view applicationTitle;
+  std::u16string_view applicationTitle;
   int argumentCount = 0;  // command-line arguments after the program's name
   int restrictFlag = 0;   // 0: every admitted window; 1: only windows named in the item list
 };
 
+// Asked with the exact ANSI forms of a window's class name and title.
 using ItemListQuery = std::function<bool(std::string_view className, std::string_view title)>;
 
-// The listing rule for one window, its tests in order: the application's own title, an empty title, the
-// class "IME", then, in a restricted listing, the item list (asked only when reached).
-bool ListingAdmits(const ListingContext& context, std::string_view title, std::string_view className,
+// The listing rule for one window, its tests in order on the texts as the window system holds them: the
+// application's own title, an empty title, the class "IME", then, in a restricted listing, the item list.
+// The item list is asked only when reached, and only about a window whose two texts both have exact ANSI
+// forms: no line can name any other, since a line of bytes would otherwise name every window whose texts
+// a converter turns into those bytes.
+bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains);
 
 // Lists the top-level windows: reads each window's title and class name, and hands the record of each

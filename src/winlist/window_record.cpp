@@ -2,17 +2,18 @@
 
 namespace zarvik {
 
-std::vector<std::string> SubItemsOf(const WindowRecord& record) { return {record.className, record.handleText}; }
-
-WindowRecord RecordOfRow(const std::string& caption, const std::vector<std::string>& subItems) {
-  return {RowText(caption, subItems, 0), RowText(caption, subItems, 1), RowText(caption, subItems, 2)};
+std::u16string ColumnText(const WindowRecord& record, int column) {
+  switch (column) {
+    case 0: return record.title.text;
+    case 1: return record.className.text;
+    case 2: return std::u16string(record.handleText.begin(), record.handleText.end());
+    default: return {};
+  }
 }
 
-const std::string& RowText(const std::string& caption, const std::vector<std::string>& subItems, int column) {
-  static const std::string none;
-  if (column <= 0) return caption;
-  auto sub = static_cast<std::size_t>(column - 1);
-  return sub < subItems.size() ? subItems[sub] : none;
+std::string LeftOutCount(int count, std::string_view file) {
+  return std::to_string(count) + (count == 1 ? " window was" : " windows were") + " left out of the " +
+         std::string(file);
 }
 
 std::string HandleText(std::uint32_t handle) {

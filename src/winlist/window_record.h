@@ -5,25 +5,32 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window_text.h"
+
 namespace zarvik {
 
-// One row of the window list: a snapshot of a top-level window as the listing read it.
-// Title and class name are bytes in the ANSI code page, exactly as the window functions gave them.
+// One row of the window list: a snapshot of a top-level window as the listing read it, its title and
+// class name as the window system holds them, each with its exact ANSI form where it has one.
 struct WindowRecord {
-  std::string title;
-  std::string className;
+  WindowText title;
+  WindowText className;
   std::string handleText;
+
+  // Both texts have exact ANSI forms: only then can an item file or a batch line name the window.
+  bool HasAnsiForms() const { return title.ansi && className.ansi; }
 
   friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };
 
-// The window list shows a record as a row: the title as the row's caption, then the class name and the
-// handle text as its two sub-items.
-std::vector<std::string> SubItemsOf(const WindowRecord& record);
-// A row read back; a sub-item the row lacks reads as empty.
-WindowRecord RecordOfRow(const std::string& caption, const std::vector<std::string>& subItems);
-// The row's text in a column (0 title, 1 class name, 2 handle text); empty where the row has none.
-const std::string& RowText(const std::string& caption, const std::vector<std::string>& subItems, int column);
+// The texts the window list shows in a column (0 title, 1 class name, 2 handle text); empty for any other.
+std::u16string ColumnText(const WindowRecord& record, int column);
+
+// Why a record without exact ANSI forms is left out of a file, for the error box.
+inline constexpr std::string_view noAnsiFormReason =
+    "a character in the class name or title that the system's ANSI code page has no exact place for, so that "
+    "no line can name the window";
+// "1 window was left out of the <file>", "2 windows were left out of the <file>".
+std::string LeftOutCount(int count, std::string_view file);
 
 // The 32-bit handle as exactly eight upper-case hexadecimal digits, zero-filled: 1A0 -> "000001A0".
 std::string HandleText(std::uint32_t handle);

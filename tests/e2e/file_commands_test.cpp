@@ -144,6 +144,72 @@ TEST(SaveItem, WritesTheSelectedRowsInListOrderAndOpenItemListsExactlyThem) {
   ClickTitleHeader(zarvik, {"delta", "charlie", "alpha, with a comma"});
 }
 
+constexpr char kNoAnsiFormReason[] =
+    "a character in the class name or title that the system's ANSI code page has no exact place for, so that no "
+    "line can name the window";
+
+// Selects every row of the class and returns their titles (UTF-8), in list order.
+std::vector<std::string> SelectClassUtf8(const Zarvik& zarvik, std::string_view className) {
+  std::vector<int> chosen;
+  std::vector<std::string> titles;
+  const std::vector<ListRow> rows = zarvik.List().RowsUtf8();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (rows[i].className != className) continue;
+    chosen.push_back(i);
+    titles.push_back(rows[i].title);
+  }
+  zarvik.List().Select(chosen);
+  return titles;
+}
+
+// The exact ANSI form of a title of kUnicodeTitles on this system.
+std::optional<std::string> AnsiFormOf(const std::string& utf8) {
+  for (const UnicodeTitle& title : kUnicodeTitles)
+    if (title.utf8 == utf8) return title.Ansi();
+  throw std::runtime_error("not a title of the fixture: " + utf8);
+}
+
+// Of titles that the ANSI code page cannot all hold, the rows with exact forms are written in list order,
+// and the error box says how many were left out, after the file has been written.
+TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLeftOut) {
+  Fixture fixture({.windows = UnicodeTitledWindows(kSaveClass)});
+  Zarvik zarvik;
+  const std::vector<std::string> titles = SelectClassUtf8(zarvik, kSaveClass);
+  ASSERT_EQ(titles.size(), kUnicodeTitles.size());
+  std::string expected;
+  int leftOut = 0;
+  for (const std::string& title : titles) {
+    if (const std::optional<std::string> form = AnsiFormOf(title)) {
+      expected += std::string(kSaveClass) + "," + *form + "\r\n";
+    } else {
+      ++leftOut;
+    }
+  }
+  ASSERT_EQ(leftOut, JapaneseSystem() ? 3 : 5);
+  const std::string path = ScratchFolder("save unicode") + "\\saved.itm";
+  FileDialog dialog = ChooseFileCommand(zarvik, kSaveItem);
+  dialog.SetFileName(path);
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  const std::string message = ErrorBoxText(zarvik);
+  EXPECT_EQ(message, std::to_string(leftOut) + " windows were left out of the item file for " + kNoAnsiFormReason + ".");
+  EXPECT_EQ(HexBytes(ReadBytes(path)), HexBytes(expected));
+
+  // Opened again, the file lists exactly the windows it was written for.
+  FileDialog open = ChooseFileCommand(zarvik, kOpenItem);
+  open.SetFileName(path);
+  open.Ok();
+  WaitUntilClosed(open);
+  WaitUntilIdle(zarvik);
+  std::vector<std::string> listed = Titles(zarvik.List().RowsUtf8()), written;
+  for (const std::string& title : titles)
+    if (AnsiFormOf(title)) written.push_back(title);
+  std::sort(listed.begin(), listed.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(listed, written);
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;
@@ -670,6 +736,27 @@ TEST(MakeBatchCommand, EveryLineCallsDruskWithTheOriginalTextsAndLineBreaksAreRe
   EXPECT_NE(contents.find("Drusk \"Zv Batch & Class\" \"plain title\"\r\n"), std::string::npos)
       << "a text without a quote stands as it is between quotes";
   EXPECT_EQ(RunBatchFile(batchPath), CallsOf(rows)) << HexBytes(contents);
+}
+
+// The rows without exact ANSI forms are one more reason in the batch file's message; the others run Drusk
+// with their ANSI forms.
+TEST(MakeBatchCommand, LeavesOutTitlesWithoutAnsiFormsAsOneMoreReason) {
+  Fixture fixture({.windows = UnicodeTitledWindows("ZvBatchUnicode")});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("batch");
+  const std::string batchPath = folder + "\\made.bat";
+  std::string errorText;
+  const std::vector<ListRow> rows = MakeBatchOfClasses(zarvik, {"ZvBatchUnicode"}, batchPath, errorText);
+  ASSERT_EQ(rows.size(), kUnicodeTitles.size());
+  std::vector<std::vector<std::string>> expected;
+  for (const UnicodeTitle& title : kUnicodeTitles)
+    if (title.Ansi()) expected.push_back({"ZvBatchUnicode", *title.Ansi()});
+  const std::size_t leftOut = kUnicodeTitles.size() - expected.size();
+  EXPECT_EQ(errorText, std::to_string(leftOut) + " windows were left out of the batch file for " + kNoAnsiFormReason + ".");
+  std::vector<std::vector<std::string>> calls = RunBatchFile(batchPath);
+  std::sort(calls.begin(), calls.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(calls, expected) << HexBytes(ReadBytes(batchPath));
 }
 
 constexpr char kJapanese[] = "ja_JP.UTF-8";  // ANSI and OEM code page 932

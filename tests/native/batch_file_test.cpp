@@ -1,4 +1,5 @@
 #include "items/batch_file.h"
+#include "window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
 TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
   for (const auto& [ansi, oem] : model::systemCodePages) {
     SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
-    const BatchFile batch = MakeBatchFile({{"Desk clock", "ClockFrame", "000001A0"}}, SystemEncoding(ansi, oem));
+    const BatchFile batch = MakeBatchFile({AnsiRecord("Desk clock", "ClockFrame", "000001A0")}, SystemEncoding(ansi, oem));
     EXPECT_EQ(batch.contents,
               "\x44\x72\x75\x73\x6B\x20\x22\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x22\x20\x22\x44\x65\x73\x6B"
               "\x20\x63\x6C\x6F\x63\x6B\x22\x0D\x0A");
@@ -223,9 +224,16 @@ TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
 
 TEST(MakeBatchFile, WritesTheOtherRecordsInOrderAndCountsTheRefusedByReason) {
   const std::vector<WindowRecord> records = {
-      {"First", "A", "00000001"},         {"two\r\nlines", "B", "00000002"}, {"50%", "C\\", "00000003"},
-      {"Title", "Cls\x1A", "00000004"},   {"say \"hi\"", "D", "00000005"},  {"euro \x80", "E", "00000006"},
-      {"\xE9%", "F", "00000007"},         {"Caf\xE9", "G", "00000008"},
+      AnsiRecord("First", "A", "00000001"),
+      AnsiRecord("two\r\nlines", "B", "00000002"),
+      AnsiRecord("50%", "C\\", "00000003"),
+      AnsiRecord("Title", "Cls\x1A", "00000004"),
+      AnsiRecord("say \"hi\"", "D", "00000005"),
+      AnsiRecord("euro \x80", "E", "00000006"),
+      AnsiRecord("\xE9%", "F", "00000007"),
+      AnsiRecord("Caf\xE9", "G", "00000008"),
+      {{u"Мир", std::nullopt}, AnsiText("H"), "00000009"},
+      {AnsiText("Title"), {u"Ｉ", std::nullopt}, "0000000A"},
   };
   const BatchFile batch = MakeBatchFile(records, western);
   EXPECT_EQ(batch.contents,
@@ -233,8 +241,12 @@ TEST(MakeBatchFile, WritesTheOtherRecordsInOrderAndCountsTheRefusedByReason) {
             "Drusk \"C\\\\\" \"50%%\"\r\n"
             "Drusk \"D\" \"say \\\"hi\\\"\"\r\n"
             "Drusk \"G\" \"Caf\"\x82\r\n");
-  EXPECT_EQ(batch.leftOut, (std::array<int, batchRefusalKinds>{2, 0, 1, 1}));
-  EXPECT_EQ(batch.LeftOutTotal(), 4);
+  EXPECT_EQ(batch.leftOut, (std::array<int, batchRefusalKinds>{2, 0, 1, 1, 2}));
+  EXPECT_EQ(batch.LeftOutTotal(), 6);
+  EXPECT_NE(BatchLeftOutMessage(batch, CodePage(437)).find("; 2 for a character in the class name or title that the "
+                                                           "system's ANSI code page has no exact place for"),
+            std::string::npos)
+      << "one more reason in the same message";
 }
 
 TEST(MakeBatchFile, NothingSelectedGivesAnEmptyFile) {

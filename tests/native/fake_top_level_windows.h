@@ -5,24 +5,42 @@
 #include <string>
 #include <vector>
 
+#include "fake_code_page.h"
 #include "platform/top_level_windows.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
 
-inline void PrintTo(const WindowRecord& record, std::ostream* out) {
-  *out << "{" << record.title << " | " << record.className << " | " << record.handleText << "}";
+inline void PrintTo(const WindowText& text, std::ostream* out) {
+  *out << "\"";
+  for (char16_t unit : text.text) {
+    if (unit >= 0x20 && unit < 0x7F) *out << static_cast<char>(unit);
+    else *out << "\\u" << std::hex << static_cast<unsigned>(unit) << std::dec;
+  }
+  *out << "\"";
+  if (!text.ansi) *out << " (no ANSI form)";
 }
 
-// Top-level windows held in memory, in the enumeration's order, with every request noted.
+inline void PrintTo(const WindowRecord& record, std::ostream* out) {
+  *out << "{";
+  PrintTo(record.title, out);
+  *out << " | ";
+  PrintTo(record.className, out);
+  *out << " | " << record.handleText << "}";
+}
+
+// Top-level windows held in memory, in the enumeration's order, with every request noted. Their texts
+// are converted to ANSI as the page given says.
 class FakeTopLevelWindows : public TopLevelWindows {
  public:
   struct Window {
     WindowHandle handle;
-    std::string title;
-    std::string className;
+    std::u16string title;
+    std::u16string className;
     bool visible = true;
   };
+
+  explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
 
   std::vector<Window> windows;
   // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", in the order they came.
@@ -33,26 +51,26 @@ class FakeTopLevelWindows : public TopLevelWindows {
     for (const Window& window : windows) handles.push_back(window.handle);
     for (WindowHandle handle : handles) visit(handle);
   }
-  std::string Title(WindowHandle window) override {
+  WindowText Title(WindowHandle window) override {
     requests.push_back("title " + HandleText(window));
     const Window* found = Find(window);
-    return found ? found->title : std::string();
+    return MakeWindowText(found ? found->title : std::u16string(), ansi_);
   }
-  std::string ClassName(WindowHandle window) override {
+  WindowText ClassName(WindowHandle window) override {
     requests.push_back("class " + HandleText(window));
     const Window* found = Find(window);
-    return found ? found->className : std::string();
+    return MakeWindowText(found ? found->className : std::u16string(), ansi_);
   }
   void Hide(WindowHandle window) override { Change(window, "hide ", false); }
   void Show(WindowHandle window) override { Change(window, "show ", true); }
 
   // Unlike a byte comparison: letters compare without their case first, and a lower-case letter sorts
   // before its capital when that is all that differs, as the locale's word sort does.
-  int Collate(const std::string& first, const std::string& second) const override {
-    auto folded = [](const std::string& text) {
-      std::string result = text;
+  int Collate(std::u16string_view first, std::u16string_view second) const override {
+    auto folded = [](std::u16string_view text) {
+      std::u16string result(text);
       std::transform(result.begin(), result.end(), result.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                     [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; });
       return result;
     };
     if (int order = folded(first).compare(folded(second)); order != 0) return order < 0 ? -1 : 1;
@@ -69,6 +87,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
 
  private:
+  const AnsiCodePage& ansi_;
   Window* Find(WindowHandle handle) {
     for (Window& window : windows) {
       if (window.handle == handle) return &window;

@@ -1,4 +1,5 @@
 #include "items/item_file.h"
+#include "window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -95,15 +96,20 @@ TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
     std::string contents;
   } cases[] = {
       {"worked example",
-       {{"Desk clock", "ClockFrame", "000001A0"}},
+       {AnsiRecord("Desk clock", "ClockFrame", "000001A0")},
        "\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x2C\x44\x65\x73\x6B\x20\x63\x6C\x6F\x63\x6B\x0D\x0A"s},
       {"nothing selected", {}, ""},
       {"in the given order",
-       {{"b", "B", "00000002"}, {"a", "A", "00000001"}, {"b", "B", "00000002"}},
+       {AnsiRecord("b", "B", "00000002"), AnsiRecord("a", "A", "00000001"), AnsiRecord("b", "B", "00000002")},
        "B,b\r\nA,a\r\nB,b\r\n"},
       {"bytes unchanged",
-       {{"50% \"done\", ok", "Cls,x", "00000003"}, {"\x83\x5C", "\x82\xA0", "00000004"}},
+       {AnsiRecord("50% \"done\", ok", "Cls,x", "00000003"), AnsiRecord("\x83\x5C", "\x82\xA0", "00000004")},
        "Cls,x,50% \"done\", ok\r\n\x82\xA0,\x83\x5C\r\n"},
+      {"rows without exact ANSI forms left out",
+       {{{u"Мир", std::nullopt}, AnsiText("Cls"), "00000001"},
+        AnsiRecord("Caf\xE9", "Cls", "00000002"),
+        {AnsiText("ABC"), {u"Ｃｌｓ", std::nullopt}, "00000003"}},
+       "Cls,Caf\xE9\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,17 +117,24 @@ TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
   }
 }
 
+TEST(ItemFileLeftOutMessage, SaysHowManyAndWhy) {
+  EXPECT_EQ(ItemFileLeftOutMessage(1),
+            "1 window was left out of the item file for a character in the class name or title that the system's "
+            "ANSI code page has no exact place for, so that no line can name the window");
+  EXPECT_EQ(ItemFileLeftOutMessage(2).substr(0, 40), "2 windows were left out of the item file");
+}
+
 TEST(ItemFileContents, ReadsBackAsTheRecordsLines) {
   // Titles as windows may bear them: commas, lone LFs, spaces at either end, quotes.
   const std::vector<WindowRecord> records = {
-      {"Desk clock", "ClockFrame", "000001A0"}, {"a, b, c", "X,Y", "00000002"},
-      {"two\nlines", "Edit", "00000003"},       {"  spaced  ", " Cls ", "00000004"},
-      {"\"quoted\"", "Q", "00000005"},          {"", "Untitled", "00000006"},
+      AnsiRecord("Desk clock", "ClockFrame", "000001A0"), AnsiRecord("a, b, c", "X,Y", "00000002"),
+      AnsiRecord("two\nlines", "Edit", "00000003"),       AnsiRecord("  spaced  ", " Cls ", "00000004"),
+      AnsiRecord("\"quoted\"", "Q", "00000005"),          AnsiRecord("", "Untitled", "00000006"),
   };
   const Lines lines = ReadInChunks(ItemFileContents(records), 7);
   ASSERT_EQ(lines.size(), records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(lines[i], records[i].className + "," + records[i].title);
+    EXPECT_EQ(lines[i], *records[i].className.ansi + "," + *records[i].title.ansi);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 namespace zarvik {
 namespace {
 
-constexpr std::string_view kApplicationTitle = "Zarvik Ver 1.04";
+constexpr std::u16string_view kApplicationTitle = u"Zarvik Ver 1.04";
+
+// A text that every code page holds, as its own exact ANSI form.
+WindowText Ascii(std::string_view text) { return {std::u16string(text.begin(), text.end()), std::string(text)}; }
 
 // Answers from a fixed list and notes every question, so a test can tell whether it was asked.
 struct RecordingQuery {
@@ -32,23 +36,28 @@ struct RecordingQuery {
 TEST(ListingAdmits, LeavesOutTheApplicationsTitleEmptyTitlesAndIme) {
   struct Case {
     const char* name;
-    std::string_view title;
-    std::string_view className;
+    WindowText title;
+    WindowText className;
     bool admitted;
   } cases[] = {
-      {"application title", "Zarvik Ver 1.04", "TPlovent1", false},
-      {"application title, any class", "Zarvik Ver 1.04", "Notepad", false},
-      {"title differing in case", "zarvik ver 1.04", "TPlovent1", true},
-      {"title with a trailing space", "Zarvik Ver 1.04 ", "TPlovent1", true},
-      {"title cut short", "Zarvik Ver 1.0", "TPlovent1", true},
-      {"empty title", "", "Notepad", false},
-      {"empty title and class", "", "", false},
-      {"IME", "Default IME", "IME", false},
-      {"ime", "Default IME", "ime", true},
-      {"IME2", "Default IME", "IME2", true},
-      {"IM", "Default IME", "IM", true},
-      {"ordinary window", "Untitled - Notepad", "Notepad", true},
-      {"empty class", "Title", "", true},
+      {"application title", Ascii("Zarvik Ver 1.04"), Ascii("TPlovent1"), false},
+      {"application title, any class", Ascii("Zarvik Ver 1.04"), Ascii("Notepad"), false},
+      {"title differing in case", Ascii("zarvik ver 1.04"), Ascii("TPlovent1"), true},
+      {"title with a trailing space", Ascii("Zarvik Ver 1.04 "), Ascii("TPlovent1"), true},
+      {"title cut short", Ascii("Zarvik Ver 1.0"), Ascii("TPlovent1"), true},
+      {"empty title", Ascii(""), Ascii("Notepad"), false},
+      {"empty title and class", Ascii(""), Ascii(""), false},
+      {"IME", Ascii("Default IME"), Ascii("IME"), false},
+      {"ime", Ascii("Default IME"), Ascii("ime"), true},
+      {"IME2", Ascii("Default IME"), Ascii("IME2"), true},
+      {"IM", Ascii("Default IME"), Ascii("IM"), true},
+      {"ordinary window", Ascii("Untitled - Notepad"), Ascii("Notepad"), true},
+      {"empty class", Ascii("Title"), Ascii(""), true},
+      // The real texts decide, not what they would turn into in the ANSI code page.
+      {"application title in full-width letters", {u"Ｚarvik Ver 1.04", std::nullopt}, Ascii("TPlovent1"), true},
+      {"title without an ANSI form", {u"Мир", std::nullopt}, Ascii("Cls"), true},
+      {"class IME in full-width letters", Ascii("Default IME"), {u"ＩＭＥ", std::nullopt}, true},
+      {"a title that only a look-alike gives", {u"\u200B", std::nullopt}, Ascii("Cls"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,35 +68,41 @@ TEST(ListingAdmits, LeavesOutTheApplicationsTitleEmptyTitlesAndIme) {
   }
 }
 
-TEST(ListingAdmits, TitleWithAnEmbeddedZeroByteIsNotTheApplicationsTitle) {
+TEST(ListingAdmits, TitleWithAnEmbeddedZeroIsNotTheApplicationsTitle) {
   using namespace std::string_view_literals;
   RecordingQuery query;
   const ListingContext context{kApplicationTitle, 0, 0};
-  EXPECT_TRUE(ListingAdmits(context, "Zarvik Ver 1.04\0x"sv, "Cls", query.Query()));
+  EXPECT_TRUE(ListingAdmits(context, Ascii("Zarvik Ver 1.04\0x"sv), Ascii("Cls"), query.Query()));
 }
 
-TEST(ListingAdmits, RestrictedListingAsksOnlyAboutWindowsThatPassedTheOtherTests) {
+TEST(ListingAdmits, RestrictedListingAsksOnlyAboutWindowsThatPassedTheOtherTestsWithTheirAnsiForms) {
   struct Case {
     const char* name;
-    std::string_view title;
-    std::string_view className;
-    bool asked;
+    WindowText title;
+    WindowText className;
+    std::optional<std::string> asked;  // the line the item list was asked about; none: not asked
     bool admitted;
   } cases[] = {
-      {"application title", "Zarvik Ver 1.04", "Named", false, false},
-      {"empty title", "", "Named", false, false},
-      {"IME", "Named", "IME", false, false},
-      {"named window", "Named", "Cls", true, true},
-      {"unnamed window", "Other", "Cls", true, false},
+      {"application title", Ascii("Zarvik Ver 1.04"), Ascii("Named"), std::nullopt, false},
+      {"empty title", Ascii(""), Ascii("Named"), std::nullopt, false},
+      {"IME", Ascii("Named"), Ascii("IME"), std::nullopt, false},
+      {"named window", Ascii("Named"), Ascii("Cls"), "Cls,Named", true},
+      {"unnamed window", Ascii("Other"), Ascii("Cls"), "Cls,Other", false},
+      {"named by its ANSI form", {u"Café", "Caf\xE9"}, Ascii("Cls"), "Cls,Caf\xE9", true},
+      // The line "Cls,???" is what the ANSI functions would give for these: it names none of them.
+      {"title without an ANSI form", {u"Мир", std::nullopt}, Ascii("Cls"), std::nullopt, false},
+      {"class without an ANSI form", Ascii("???"), {u"Класс", std::nullopt}, std::nullopt, false},
+      {"full-width title, whose look-alike is named", {u"ＡＢＣ", std::nullopt}, Ascii("Cls"), std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingQuery query{{"Named,Zarvik Ver 1.04", "Named,", "IME,Named", "Cls,Named"}, {}};
+    RecordingQuery query{{"Named,Zarvik Ver 1.04", "Named,", "IME,Named", "Cls,Named", "Cls,Caf\xE9", "Cls,???",
+                          "Cls,ABC", "?????,???"},
+                         {}};
     const ListingContext context{kApplicationTitle, 0, 1};
     EXPECT_EQ(ListingAdmits(context, c.title, c.className, query.Query()), c.admitted);
     if (c.asked) {
-      ASSERT_EQ(query.asked.size(), 1u);
-      EXPECT_EQ(query.asked[0], std::string(c.className) + "," + std::string(c.title));
+      EXPECT_EQ(query.asked, std::vector<std::string>{*c.asked});
     } else {
       EXPECT_TRUE(query.asked.empty());
     }
@@ -106,7 +121,7 @@ TEST(ListingAdmits, RestrictsWhenStartedWithArgumentsWhateverTheFlag) {
     SCOPED_TRACE(testing::Message() << "arguments " << c.argumentCount << ", flag " << c.restrictFlag);
     RecordingQuery query;  // names no window
     const ListingContext context{kApplicationTitle, c.argumentCount, c.restrictFlag};
-    EXPECT_EQ(ListingAdmits(context, "Title", "Cls", query.Query()), !c.restricted);
+    EXPECT_EQ(ListingAdmits(context, Ascii("Title"), Ascii("Cls"), query.Query()), !c.restricted);
     EXPECT_EQ(query.asked.size(), c.restricted ? 1u : 0u);
   }
 }
@@ -120,12 +135,13 @@ std::vector<WindowRecord> Listed(FakeTopLevelWindows& windows, const ListingCont
 // The desktop of the listing tests, in the enumeration's order.
 std::vector<FakeTopLevelWindows::Window> Desktop() {
   return {
-      {0x2A, "Notes", "NotesFrame"},
-      {0x10, std::string(kApplicationTitle), "TApplication"},
-      {0x8001002C, "hidden tool", "ToolFrame", false},
-      {0x30, "", "Untitled"},
-      {0x40, "Default IME", "IME"},
-      {0xFFFFFFFF, "Clock", "ClockFrame"},
+      {0x2A, u"Notes", u"NotesFrame"},
+      {0x10, std::u16string(kApplicationTitle), u"TApplication"},
+      {0x8001002C, u"hidden tool", u"ToolFrame", false},
+      {0x30, u"", u"Untitled"},
+      {0x40, u"Default IME", u"IME"},
+      {0xFFFFFFFF, u"Clock", u"ClockFrame"},
+      {0x50, u"Мир", u"NotesFrame"},
   };
 }
 
@@ -134,9 +150,10 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
   windows.windows = Desktop();
   RecordingQuery query;
   std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
-  EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"},
-                                                {"hidden tool", "ToolFrame", "8001002C"},
-                                                {"Clock", "ClockFrame", "FFFFFFFF"}}));
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), "0000002A"},
+                                                {Ascii("hidden tool"), Ascii("ToolFrame"), "8001002C"},
+                                                {Ascii("Clock"), Ascii("ClockFrame"), "FFFFFFFF"},
+                                                {{u"Мир", std::nullopt}, Ascii("NotesFrame"), "00000050"}}));
   EXPECT_TRUE(query.asked.empty());
   EXPECT_EQ(windows.requests.size(), 2 * windows.windows.size()) << "each title and class read once";
   EXPECT_TRUE(windows.Changes().empty()) << "listing changes no window";
@@ -152,29 +169,27 @@ TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
     SCOPED_TRACE(c.name);
     FakeTopLevelWindows windows;
     windows.windows = Desktop();
-    RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,"}, {}};
+    RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,", "NotesFrame,???"}, {}};
     std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
-    EXPECT_EQ(records, (std::vector<WindowRecord>{{"Notes", "NotesFrame", "0000002A"}}));
+    EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), "0000002A"}}));
     EXPECT_EQ(query.asked, (std::vector<std::string>{"NotesFrame,Notes", "ToolFrame,hidden tool", "ClockFrame,Clock"}))
         << "asked about the windows that passed the other tests only";
   }
 }
 
 TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsThatAreNoHandle) {
-  const std::vector<WindowRecord> records = {
-      {"first", "A", "0000002A"}, {"not hexadecimal", "B", "0000002G"}, {"empty", "C", ""},
-      {"high bit", "D", "8001002C"}, {"nine digits", "E", "100000001"}, {"gone", "F", "00000099"},
-      {"short, lower case", "G", "3b"},
-  };
+  std::vector<WindowRecord> records;
+  for (const char* handleText : {"0000002A", "0000002G", "", "8001002C", "100000001", "00000099", "3b"})
+    records.push_back({Ascii("window"), Ascii("Cls"), handleText});
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "Hide" : "Show");
     FakeTopLevelWindows windows;
-    windows.windows = {{0x2A, "first", "A", !hide}, {0x8001002C, "high bit", "D", !hide}, {0x3B, "short", "G", !hide}};
+    windows.windows = {{0x2A, u"first", u"A", !hide}, {0x8001002C, u"high bit", u"D", !hide}, {0x3B, u"short", u"G", !hide}};
     ShowRecordedWindows(windows, records, hide);
     const std::string verb = hide ? "hide " : "show ";
     EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "00000099",
                                                            verb + "0000003B"}));
-    for (const auto& window : windows.windows) EXPECT_EQ(window.visible, !hide) << window.title;
+    for (const auto& window : windows.windows) EXPECT_EQ(window.visible, !hide) << std::hex << window.handle;
   }
 }
 

@@ -69,26 +69,18 @@ TEST(SortFactor, IsAscendingOnlyForTheDataColumnsAscendingState) {
 }
 
 // The list's rows after a header sort for the column index with these states, through the fake's collation.
-std::vector<std::string> SortedColumn(int column, const SortStates& states) {
-  struct Row {
-    std::string caption;
-    std::vector<std::string> subItems;
-  };
-  std::vector<Row> rows;
-  for (const WindowRecord& record : std::vector<WindowRecord>{{"banana", "ClassB", "00000003"},
-                                                              {"Apple", "classA", "00000001"},
-                                                              {"apple", "ClassC", "00000010"},
-                                                              {"Cherry", "ClassA", "00000002"}}) {
-    rows.push_back({record.title, SubItemsOf(record)});
-  }
+std::vector<std::u16string> SortedColumn(int column, const SortStates& states) {
+  std::vector<WindowRecord> rows = {{{u"banana", "banana"}, {u"ClassB", "ClassB"}, "00000003"},
+                                    {{u"Apple", "Apple"}, {u"classA", "classA"}, "00000001"},
+                                    {{u"apple", std::nullopt}, {u"ClassC", "ClassC"}, "00000010"},
+                                    {{u"Cherry", "Cherry"}, {u"ClassA", std::nullopt}, "00000002"}};
   FakeTopLevelWindows windows;
   const int data = column - 1;
-  std::sort(rows.begin(), rows.end(), [&](const Row& first, const Row& second) {
-    return SortCompare(windows, data, states, RowText(first.caption, first.subItems, column),
-                       RowText(second.caption, second.subItems, column)) < 0;
+  std::sort(rows.begin(), rows.end(), [&](const WindowRecord& first, const WindowRecord& second) {
+    return SortCompare(windows, data, states, first, second) < 0;
   });
-  std::vector<std::string> texts;
-  for (const Row& row : rows) texts.push_back(RowText(row.caption, row.subItems, column));
+  std::vector<std::u16string> texts;
+  for (const WindowRecord& row : rows) texts.push_back(ColumnText(row, column));
   return texts;
 }
 
@@ -97,16 +89,17 @@ TEST(SortCompare, OrdersTheColumnByThePlatformsCollationAscendingOrDescending) {
     const char* name;
     int column;
     SortStates states;
-    std::vector<std::string> order;
+    std::vector<std::u16string> order;
   } cases[] = {
-      // Byte order would put "Apple" and "Cherry" first: the collation is the platform's.
-      {"title ascending", 0, {1, 0, 0}, {"apple", "Apple", "banana", "Cherry"}},
-      {"title descending", 0, {2, 1, 1}, {"Cherry", "banana", "Apple", "apple"}},
-      {"title not yet sorted", 0, {0, 1, 1}, {"Cherry", "banana", "Apple", "apple"}},
-      {"class ascending", 1, {2, 1, 2}, {"classA", "ClassA", "ClassB", "ClassC"}},
-      {"class descending", 1, {1, 2, 1}, {"ClassC", "ClassB", "ClassA", "classA"}},
-      {"handle ascending", 2, {2, 2, 1}, {"00000001", "00000002", "00000003", "00000010"}},
-      {"handle descending", 2, {1, 1, 2}, {"00000010", "00000003", "00000002", "00000001"}},
+      // Byte order would put "Apple" and "Cherry" first: the collation is the platform's, of the texts
+      // shown, whether or not they have ANSI forms.
+      {"title ascending", 0, {1, 0, 0}, {u"apple", u"Apple", u"banana", u"Cherry"}},
+      {"title descending", 0, {2, 1, 1}, {u"Cherry", u"banana", u"Apple", u"apple"}},
+      {"title not yet sorted", 0, {0, 1, 1}, {u"Cherry", u"banana", u"Apple", u"apple"}},
+      {"class ascending", 1, {2, 1, 2}, {u"classA", u"ClassA", u"ClassB", u"ClassC"}},
+      {"class descending", 1, {1, 2, 1}, {u"ClassC", u"ClassB", u"ClassA", u"classA"}},
+      {"handle ascending", 2, {2, 2, 1}, {u"00000001", u"00000002", u"00000003", u"00000010"}},
+      {"handle descending", 2, {1, 1, 2}, {u"00000010", u"00000003", u"00000002", u"00000001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,33 +44,25 @@ TEST(ParseHandleText, RefusesWhatIsNotOneToEightHexDigits) {
   }
 }
 
-TEST(WindowRow, ARecordReadsBackFromItsRowAndMissingSubItemsReadEmpty) {
-  const WindowRecord record{"Title, with a comma", "Cls", "0000002A"};
-  EXPECT_EQ(SubItemsOf(record), (std::vector<std::string>{"Cls", "0000002A"}));
-  EXPECT_EQ(RecordOfRow(record.title, SubItemsOf(record)), record);
-  struct Case {
-    const char* name;
-    std::vector<std::string> subItems;
-    WindowRecord read;
-  } cases[] = {
-      {"no sub-items", {}, {"T", "", ""}},
-      {"class only", {"C"}, {"T", "C", ""}},
-      {"one too many", {"C", "H", "extra"}, {"T", "C", "H"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const WindowRecord read = RecordOfRow("T", c.subItems);
-    EXPECT_EQ(read.title, c.read.title);
-    EXPECT_EQ(read.className, c.read.className);
-    EXPECT_EQ(read.handleText, c.read.handleText);
-  }
-  const std::string caption = "T";
-  const std::vector<std::string> subItems = {"C", "H"};
-  EXPECT_EQ(&RowText(caption, subItems, 0), &caption) << "the caption itself, not a copy";
-  EXPECT_EQ(RowText(caption, subItems, -1), "T");
-  EXPECT_EQ(RowText(caption, subItems, 1), "C");
-  EXPECT_EQ(RowText(caption, subItems, 2), "H");
-  EXPECT_EQ(RowText(caption, subItems, 3), "");
+TEST(ColumnText, IsWhatTheListShowsInEachColumn) {
+  const WindowRecord record{{u"Мир, a title", std::nullopt}, {u"Cls", "Cls"}, "0000002A"};
+  EXPECT_EQ(ColumnText(record, 0), u"Мир, a title") << "the real text, also without an ANSI form";
+  EXPECT_EQ(ColumnText(record, 1), u"Cls");
+  EXPECT_EQ(ColumnText(record, 2), u"0000002A");
+  EXPECT_EQ(ColumnText(record, 3), u"");
+  EXPECT_EQ(ColumnText(record, -1), u"");
+}
+
+TEST(WindowRecord, HasAnsiFormsOnlyWhenBothTextsHaveOne) {
+  const WindowText withForm{u"Café", "Caf\xE9"}, withoutForm{u"Мир", std::nullopt};
+  EXPECT_TRUE((WindowRecord{withForm, withForm, "00000001"}.HasAnsiForms()));
+  EXPECT_FALSE((WindowRecord{withoutForm, withForm, "00000001"}.HasAnsiForms()));
+  EXPECT_FALSE((WindowRecord{withForm, withoutForm, "00000001"}.HasAnsiForms()));
+}
+
+TEST(LeftOutCount, CountsOneWindowAndSeveral) {
+  EXPECT_EQ(LeftOutCount(1, "item file"), "1 window was left out of the item file");
+  EXPECT_EQ(LeftOutCount(3, "batch file"), "3 windows were left out of the batch file");
 }
 
 }  // namespace

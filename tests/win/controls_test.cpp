@@ -4,15 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs_win.h"
 #include "platform/errors.h"
 #include "platform/menus_win.h"
+#include "platform/text_win.h"
 
 namespace zarvik {
 namespace {
+
+// A row of fixed texts, given in UTF-8.
+class TextRow : public TListItemData {
+ public:
+  explicit TextRow(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  std::u16string Text(int column) const override {
+    if (column < 0 || static_cast<std::size_t>(column) >= texts_.size()) return {};
+    return std::u16string(AsUtf16(Utf8ToWide(texts_[static_cast<std::size_t>(column)])));
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+std::string Caption(const TListItem* item) { return WideToUtf8(AsWide(item->Data->Text(0))); }
 
 class Controls : public ::testing::Test {
  protected:
@@ -29,18 +46,18 @@ class Controls : public ::testing::Test {
 
   TListItem* AddRow(const std::string& caption, const std::string& sub = "") {
     TListItem* item = list->Items.Add();
-    item->Caption = caption;
-    item->SubItems = {sub};
+    item->Data = std::make_unique<TextRow>(std::vector<std::string>{caption, sub});
     return item;
   }
+  // What a reader asking for UTF-16 gets, in UTF-8.
   std::string ShownText(int row, int column) {
-    char text[300] = {};
-    LVITEMA item{};
+    wchar_t text[300] = {};
+    LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text;
     item.cchTextMax = 300;
-    SendMessageA(list->Handle(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    SendMessageW(list->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return WideToUtf8(text);
   }
   std::vector<std::string> ShownCaptions() {
     std::vector<std::string> captions;
@@ -52,15 +69,16 @@ class Controls : public ::testing::Test {
   TListView* list = nullptr;
 };
 
-TEST_F(Controls, ListRowsShowTheItemsBytesAndClearEmptiesThem) {
-  const std::string highBytes = "caf\xE9 \x80\xFF";
+TEST_F(Controls, ListRowsShowTheirTextsAsTheyAreAndClearEmptiesThem) {
+  const std::string beyondAnsi = "Мир 🔴 Łódź ＡＢＣ";
   AddRow("first", "ClassOne");
-  AddRow(highBytes, "ClassTwo");
+  AddRow(beyondAnsi, "ClassTwo");
   EXPECT_EQ(list->Items.Count(), 2);
   EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_EQ(ShownText(0, 0), "first");
   EXPECT_EQ(ShownText(0, 1), "ClassOne");
-  EXPECT_EQ(ShownText(1, 0), highBytes) << "read back through the ANSI functions unchanged";
+  EXPECT_EQ(ShownText(1, 0), beyondAnsi) << "read back through the Unicode functions unchanged";
+  EXPECT_EQ(ShownText(1, 2), "") << "a column the row has no text for";
   EXPECT_EQ(ShownText(1, 1), "ClassTwo");
   list->Items.Clear();
   EXPECT_EQ(list->Items.Count(), 0);
@@ -76,7 +94,7 @@ TEST_F(Controls, TheSelectionWalkGoesDownFromTheFirstSelectedRow) {
   EXPECT_EQ(list->SelCount(), 3);
   std::vector<std::string> walked;
   for (TListItem* item = list->Selected(); item; item = list->GetNextItem(item, sdBelow, isSelected)) {
-    walked.push_back(item->Caption);
+    walked.push_back(Caption(item));
   }
   EXPECT_EQ(walked, (std::vector<std::string>{"r1", "r3", "r5"}));
   EXPECT_TRUE(items[3]->Selected());
@@ -95,21 +113,21 @@ TEST_F(Controls, CustomSortOrdersStablyAndKeepsTheSelectionTheFocusAndTheAnchorO
   list->OnCompare = [&](TObject* sender, TListItem* first, TListItem* second, int data, int& compare) {
     EXPECT_EQ(sender, list);
     lastData = data;
-    compare = -(first->Caption[0] - second->Caption[0]);
+    compare = -(Caption(first)[0] - Caption(second)[0]);
   };
   EXPECT_TRUE(list->CustomSort(nullptr, -1));
   EXPECT_EQ(lastData, -1);
   EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"d1", "d2", "c1", "c2", "b1", "b2", "a1", "a2"}));
   std::vector<std::string> selected;
   for (TListItem* item = list->Selected(); item; item = list->GetNextItem(item, sdBelow, isSelected)) {
-    selected.push_back(item->Caption);
+    selected.push_back(Caption(item));
   }
   EXPECT_EQ(selected, (std::vector<std::string>{"b1", "b2", "a1"})) << "the same rows, in their new places";
   EXPECT_EQ(list->SelCount(), 3);
   EXPECT_EQ(ShownText(static_cast<int>(SendMessageW(list->Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED)), 0), "d2");
   EXPECT_EQ(ShownText(static_cast<int>(SendMessageW(list->Handle(), LVM_GETSELECTIONMARK, 0, 0)), 0), "c1");
   for (int index = 0; index < list->Items.Count(); ++index) EXPECT_EQ(list->Items[index]->Index(), index);
-  EXPECT_EQ(list->Items[0]->Caption, "d1");
+  EXPECT_EQ(Caption(list->Items[0]), "d1");
 }
 
 TEST_F(Controls, AnErrorInTheComparisonReachesTheCallerAndLeavesTheRowsAsTheyWere) {
@@ -118,7 +136,7 @@ TEST_F(Controls, AnErrorInTheComparisonReachesTheCallerAndLeavesTheRowsAsTheyWer
   int comparisons = 0;
   list->OnCompare = [&](TObject*, TListItem* first, TListItem* second, int, int& compare) {
     if (++comparisons == 2) throw Exception("comparison failed");
-    compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+    compare = Caption(first).compare(Caption(second));
   };
   EXPECT_THROW(list->CustomSort(nullptr, 0), Exception);
   EXPECT_EQ(ShownCaptions(), (std::vector<std::string>{"b", "a", "c"}));
@@ -127,7 +145,7 @@ TEST_F(Controls, AnErrorInTheComparisonReachesTheCallerAndLeavesTheRowsAsTheyWer
 }
 
 TEST_F(Controls, TheListFindsRowsByTheStartOfTheirCaptionAsTypeAheadAsksForThem) {
-  for (const char* caption : {"Apple", "banana", "Blueberry", "caf\xE9", "apricot"}) AddRow(caption);
+  for (const char* caption : {"Apple", "banana", "Blueberry", "café", "apricot", "Мир", "🔴 Live"}) AddRow(caption);
   struct Case {
     const char* name;
     std::wstring text;
@@ -143,7 +161,9 @@ TEST_F(Controls, TheListFindsRowsByTheStartOfTheirCaptionAsTypeAheadAsksForThem)
       {"wrapping to the top", L"app", LVFI_PARTIAL | LVFI_WRAP, 2, 0},
       {"wrapping past the end", L"b", LVFI_PARTIAL | LVFI_WRAP, 3, 1},
       {"no wrap, none further down", L"b", LVFI_PARTIAL, 3, -1},
-      {"an ANSI byte as its character", L"caf\u00C9", LVFI_PARTIAL, 0, 3},
+      {"an accented letter in the other case", L"caf\u00C9", LVFI_PARTIAL, 0, 3},
+      {"Cyrillic in any case", L"мИ", LVFI_PARTIAL, 0, 5},
+      {"a surrogate pair", L"\U0001F534", LVFI_PARTIAL, 0, 6},
       {"a whole caption", L"APPLE", LVFI_STRING, 0, 0},
       {"a prefix is not a whole caption", L"app", LVFI_STRING, 0, -1},
       {"longer than every caption", L"bananas", LVFI_PARTIAL, 0, -1},
@@ -171,9 +191,9 @@ TEST_F(Controls, TenThousandRowsFillReadBackAndSort) {
   list->Items.EndUpdate();
   ASSERT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), kRows);
   list->Items[kRows - 1]->SetSelected(true);
-  std::string chosen = list->Items[kRows - 1]->Caption;
+  std::string chosen = Caption(list->Items[kRows - 1]);
   list->OnCompare = [](TObject*, TListItem* first, TListItem* second, int, int& compare) {
-    compare = lstrcmpA(first->Caption.c_str(), second->Caption.c_str());
+    compare = Caption(first).compare(Caption(second));
   };
   list->CustomSort(nullptr, -1);
   std::vector<std::string> captions = ShownCaptions();
@@ -181,7 +201,7 @@ TEST_F(Controls, TenThousandRowsFillReadBackAndSort) {
   EXPECT_EQ(captions.front(), "row 00000");
   EXPECT_EQ(captions.back(), "row 09999");
   ASSERT_EQ(list->SelCount(), 1);
-  EXPECT_EQ(list->Selected()->Caption, chosen);
+  EXPECT_EQ(Caption(list->Selected()), chosen);
 }
 
 TEST_F(Controls, AColumnClickReportsTheColumn) {

@@ -12,6 +12,7 @@
 #include "items/win_class.h"
 #include "menu_entries.h"
 #include "test_windows.h"
+#include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "zarvik_version.h"
 #include "winlist/window_record.h"
@@ -19,14 +20,15 @@
 namespace zarvik {
 namespace {
 
+// The row's text as a reader in UTF-16 gets it, in UTF-8.
 std::string RowText(HWND list, int row, int column) {
-  char text[512] = {};
-  LVITEMA item{};
+  wchar_t text[512] = {};
+  LVITEMW item{};
   item.iSubItem = column;
   item.pszText = text;
   item.cchTextMax = 512;
-  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  return text;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return WideToUtf8(text);
 }
 
 // A file system without files: a missing item file loads nothing.
@@ -278,11 +280,9 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Caption = "window";
-  lower->SubItems = {"ClassB", "00000002"};
+  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"});
   TListItem* upper = items.Add();
-  upper->Caption = "Window";
-  upper->SubItems = {"ClassA", "00000001"};
+  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"});
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);

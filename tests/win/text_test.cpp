@@ -1,5 +1,4 @@
-// The conversion of window texts into the console's code page, under the Western code pages that the test
-// prefix runs with (ANSI 1252, OEM 437).
+// The conversions of window texts: into the ANSI code page, and from it into the console's code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 namespace zarvik {
 namespace {
 
+// Under the Western code pages that the test prefix runs with (ANSI 1252, OEM 437).
 TEST(AnsiToOemExactly, ConvertsWhatHasAnExactPlaceAndRefusesTheRest) {
   ASSERT_EQ(GetACP(), 1252u);
   ASSERT_EQ(GetOEMCP(), 437u);
@@ -32,6 +32,45 @@ TEST(AnsiToOemExactly, ConvertsWhatHasAnExactPlaceAndRefusesTheRest) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AnsiToOemExactly(c.ansi), c.oem);
   }
+}
+
+// The system's own converter, as the window texts' exact forms use it: under the Western system (1252)
+// and, in the Japanese pass, under 932.
+TEST(Win32AnsiCodePage, GivesExactFormsOnlyWithoutBestFit) {
+  const bool japanese = GetACP() == 932;
+  ASSERT_TRUE(japanese || GetACP() == 1252) << GetACP();
+  const Win32AnsiCodePage page;
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::optional<std::string> western, japaneseForm;
+  } cases[] = {
+      {"Cyrillic", u"Мир", std::nullopt, "\x84\x4D\x84\x79\x84\x82"},
+      {"full-width letters, best fit ABC", u"ＡＢＣ", std::nullopt, "\x82\x60\x82\x61\x82\x62"},
+      {"Polish letters, best fit Lodz", u"Łódź", std::nullopt, std::nullopt},
+      {"Western letters", u"Café", "Caf\xE9", std::nullopt},
+      {"the euro sign", u"€", "\x80", std::nullopt},
+      {"a surrogate pair", u"\U0001F534 Live", std::nullopt, std::nullopt},
+      {"an unpaired surrogate", std::u16string(u"a") + char16_t(0xD83D), std::nullopt, std::nullopt},
+      {"a question mark of its own", u"Why?", "Why?", "Why?"},
+      {"a trail byte that is a backslash in 932", u"ソ表", std::nullopt, "\x83\x5C\x95\x5C"},
+      {"half-width katakana", u"ｿﾌﾄ", std::nullopt, "\xBF\xCC\xC4"},
+      {"the full-width tilde of 932", u"\uFF5E", std::nullopt, "\x81\x60"},
+      {"the wave dash, which 932 best-fits to the full-width tilde", u"\u301C", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExactAnsiForm(c.text, page), japanese ? c.japaneseForm : c.western);
+  }
+}
+
+// The program's own texts for the "A" functions: a character without a place is the default character,
+// never a look-alike.
+TEST(Utf8ToAnsi, PutsInNoLookAlikes) {
+  EXPECT_EQ(Utf8ToAnsi("About"), "About");
+  EXPECT_EQ(Utf8ToAnsi("ＡＢＣ").find("ABC"), std::string::npos);
+  EXPECT_EQ(Utf8ToAnsi("Łódź").find("Lodz"), std::string::npos);
+  if (GetACP() == 1252) EXPECT_EQ(Utf8ToAnsi("Café"), "Caf\xE9");
 }
 
 // A reader whose buffer is too small gets the text cut, never an empty one, and never half a character.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,22 +11,64 @@
 #include "test_windows.h"
 #include "platform/errors.h"
 #include "platform/forms_win.h"
+#include "platform/text_win.h"
 
 namespace zarvik {
 namespace {
 
-TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsBytesCutAt255) {
+// Under the Western system (1252) and, in the Japanese pass, under 932.
+TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255WithTheirExactForms) {
+  const bool japanese = GetACP() == 932;
+  ASSERT_TRUE(japanese || GetACP() == 1252) << GetACP();
   Win32TopLevelWindows windows;
-  const std::string longTitle = std::string(300, 'T');
-  HWND plain = MakeWindow("TopLevelPlain", "plain \x80\xE9 title", false);
-  HWND longOne = MakeWindow("TopLevelLongTitle", longTitle, false);
-  EXPECT_EQ(windows.Title(HandleOf(plain)), "plain \x80\xE9 title");
-  EXPECT_EQ(windows.ClassName(HandleOf(plain)), "TopLevelPlain");
-  EXPECT_EQ(windows.Title(HandleOf(longOne)), longTitle.substr(0, 255));
-  DestroyWindow(plain);
+  struct Case {
+    std::wstring title;
+    std::optional<std::string> western, japaneseForm;
+  } cases[] = {
+      {L"Мир", std::nullopt, "\x84\x4D\x84\x79\x84\x82"},
+      {L"ＡＢＣ", std::nullopt, "\x82\x60\x82\x61\x82\x62"},
+      {L"ABC", "ABC", "ABC"},
+      {L"\U0001F534 Live", std::nullopt, std::nullopt},
+      {L"Łódź", std::nullopt, std::nullopt},
+      {L"Café", "Caf\xE9", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.title));
+    HWND window = MakeUnicodeWindow(L"TopLevelUnicode", c.title, false);
+    const WindowText title = windows.Title(HandleOf(window));
+    EXPECT_EQ(title.text, AsUtf16(c.title));
+    EXPECT_EQ(title.ansi, japanese ? c.japaneseForm : c.western);
+    EXPECT_EQ(windows.ClassName(HandleOf(window)), (WindowText{u"TopLevelUnicode", "TopLevelUnicode"}));
+    DestroyWindow(window);
+  }
+  // Cut at 255 units; a surrogate pair across the limit is left out whole.
+  HWND longOne = MakeUnicodeWindow(L"TopLevelLongTitle", std::wstring(254, L'T') + L"\U0001F534 and more", false);
+  EXPECT_EQ(windows.Title(HandleOf(longOne)).text, std::u16string(254, u'T'));
   DestroyWindow(longOne);
-  EXPECT_EQ(windows.Title(HandleOf(plain)), "") << "a window that has gone";
-  EXPECT_EQ(windows.ClassName(HandleOf(plain)), "");
+  HWND gone = MakeUnicodeWindow(L"TopLevelGone", L"gone", false);
+  DestroyWindow(gone);
+  EXPECT_EQ(windows.Title(HandleOf(gone)), (WindowText{u"", ""})) << "a window that has gone";
+  EXPECT_EQ(windows.ClassName(HandleOf(gone)), (WindowText{u"", ""}));
+}
+
+// The user's locale orders texts as lstrcmpA orders their ANSI bytes; the Unicode texts without ANSI forms
+// take their places among them.
+TEST(Win32TopLevelWindows, CollatesAsLstrcmpADoesTheirBytes) {
+  Win32TopLevelWindows windows;
+  const std::vector<std::string> texts = {"apple", "Apple", "banana", "Cherry", "a-b", "ab", "10", "9", "", "Z"};
+  for (const std::string& first : texts) {
+    for (const std::string& second : texts) {
+      SCOPED_TRACE(first + " / " + second);
+      const std::u16string a(first.begin(), first.end()), b(second.begin(), second.end());
+      const int expected = lstrcmpA(first.c_str(), second.c_str());
+      EXPECT_EQ(windows.Collate(a, b) < 0, expected < 0);
+      EXPECT_EQ(windows.Collate(a, b) == 0, expected == 0);
+    }
+  }
+  EXPECT_LT(windows.Collate(u"Zebra", u"Мир"), 0);
+  EXPECT_LT(windows.Collate(u"Дом", u"Мир"), 0);
+  EXPECT_LT(windows.Collate(u"Lodz", u"Łódź"), 0);
+  EXPECT_GT(windows.Collate(u"Łódź", u"Lodz"), 0);
 }
 
 TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGoesOn) {

@@ -147,6 +147,9 @@ std::string InputStateText(HWND window);
 // Presses the keys in order and releases them in reverse: {VK_MENU, 'H'} is Alt+H.
 void PressKeys(std::initializer_list<WORD> keys);
 void PressKey(WORD key);
+// Types the characters as a keyboard of any layout would deliver them (each as its own key, the Unicode
+// character itself), one after the other.
+void TypeText(std::wstring_view text);
 // A Shift press and release that changes nothing: the first input after a program starts may be lost.
 void WakeInput();
 // Releases every modifier key that is held down, so that a test that ended between a press and its
@@ -207,6 +210,8 @@ class RemoteListView {
   // ANSI bytes, through a buffer of bufferSize bytes (at most 1024) as a reader in another process has.
   std::string ItemText(int row, int column, int bufferSize = 1024) const;
   std::vector<ListRow> Rows() const;
+  // Read through LVM_GETITEMTEXTW, as UTF-8: the texts exactly as the list holds them.
+  std::vector<ListRow> RowsUtf8() const;
   std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
   std::vector<int> Selected() const;  // in list order
   int Focused() const;                 // the focused row, -1 when none
@@ -282,9 +287,11 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 
 // The fixture process: top-level windows of chosen titles and classes.
 struct FixtureWindow {
-  std::string title;      // exact bytes
-  std::string className;  // exact bytes
+  std::string title;      // exact bytes; UTF-8 when unicode
+  std::string className;  // exact bytes; UTF-8 when unicode
   enum class Mode { shown, hidden, maximized, minimized, hung } mode = Mode::shown;
+  // Made through the Unicode functions, with texts outside the ANSI code page as they are.
+  bool unicode = false;
 };
 
 struct FixtureOptions {
@@ -314,6 +321,27 @@ class Fixture {
   std::unique_ptr<Process> process_;
   std::vector<HWND> windows_;
 };
+
+// A title that the fixture sets through the Unicode functions, and its exact ANSI form on the Western
+// system (1252) and on the Japanese one (932); none where the code page lacks a character.
+struct UnicodeTitle {
+  std::string utf8;
+  std::optional<std::string> western, japanese;
+  // Its exact ANSI form on the system the test runs on.
+  const std::optional<std::string>& Ansi() const { return JapaneseSystem() ? japanese : western; }
+};
+// Cyrillic, full-width letters and their ASCII look-alike, a surrogate pair, Polish and Western letters.
+inline const std::vector<UnicodeTitle> kUnicodeTitles = {
+    {"Мир", std::nullopt, "\x84\x4D\x84\x79\x84\x82"},
+    {"Дом", std::nullopt, "\x84\x44\x84\x80\x84\x7D"},
+    {"ＡＢＣ", std::nullopt, "\x82\x60\x82\x61\x82\x62"},
+    {"ABC", "ABC", "ABC"},
+    {"🔴 Live", std::nullopt, std::nullopt},
+    {"Łódź", std::nullopt, std::nullopt},
+    {"Café", "Caf\xE9", std::nullopt},
+};
+// One window of the class for each of kUnicodeTitles, in that order.
+std::vector<FixtureWindow> UnicodeTitledWindows(const std::string& className);
 
 // The escaped form of bytes that the fixture's command line takes.
 std::string FixtureEscape(std::string_view bytes);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
 
 namespace zarvik::e2e {
 
@@ -12,18 +13,28 @@ namespace {
 // One item record and its text buffer in the list view's process; reused for every row read.
 class RemoteItem {
  public:
-  static constexpr int kTextSize = 1024;  // above the list's 255-byte texts, so a cut shows
-  explicit RemoteItem(HANDLE process) : buffer_(process, sizeof(LVITEMA) + kTextSize) {}
+  static constexpr int kTextSize = 1024;  // above the list's 255-unit texts, so a cut shows
+  explicit RemoteItem(HANDLE process) : buffer_(process, sizeof(LVITEMW) + kTextSize * sizeof(wchar_t)) {}
 
   std::string Text(HWND listView, int row, int column, int size = kTextSize) {
-    LVITEMA item{};
+    return Read<char, LVITEMA>(listView, LVM_GETITEMTEXTA, row, column, size);
+  }
+  std::string TextUtf8(HWND listView, int row, int column) {
+    return Utf8(Read<wchar_t, LVITEMW>(listView, LVM_GETITEMTEXTW, row, column, kTextSize));
+  }
+
+  // The text in the list's own units: bytes through the ANSI message, UTF-16 through the Unicode one.
+  template <typename Unit, typename Item>
+  std::basic_string<Unit> Read(HWND listView, UINT message, int row, int column, int size) {
+    Item item{};
     item.iSubItem = column;
-    item.pszText = reinterpret_cast<char*>(buffer_.Param(sizeof(LVITEMA)));
+    item.pszText = reinterpret_cast<Unit*>(buffer_.Param(sizeof(Item)));
     item.cchTextMax = std::min(size, kTextSize);
     buffer_.Write(0, &item, sizeof item);
-    auto length = static_cast<int>(SendMessageA(listView, LVM_GETITEMTEXTA, row, buffer_.Param()));
-    std::string text(std::min(std::max(length, 0), item.cchTextMax - 1), '\0');
-    buffer_.Read(sizeof(LVITEMA), text.data(), text.size());
+    auto length = static_cast<int>(std::is_same_v<Unit, char> ? SendMessageA(listView, message, row, buffer_.Param())
+                                                               : SendMessageW(listView, message, row, buffer_.Param()));
+    std::basic_string<Unit> text(std::min(std::max(length, 0), item.cchTextMax - 1), Unit{});
+    buffer_.Read(sizeof(Item), text.data(), text.size() * sizeof(Unit));
     return text;
   }
 
@@ -84,6 +95,15 @@ std::vector<ListRow> RemoteListView::Rows() const {
   std::vector<ListRow> rows;
   for (int row = 0, count = Count(); row < count; ++row)
     rows.push_back({item.Text(listView_, row, 0), item.Text(listView_, row, 1), item.Text(listView_, row, 2)});
+  return rows;
+}
+
+std::vector<ListRow> RemoteListView::RowsUtf8() const {
+  RemoteItem item(process_);
+  std::vector<ListRow> rows;
+  for (int row = 0, count = Count(); row < count; ++row) {
+    rows.push_back({item.TextUtf8(listView_, row, 0), item.TextUtf8(listView_, row, 1), item.TextUtf8(listView_, row, 2)});
+  }
   return rows;
 }
 

@@ -53,6 +53,12 @@ std::string FixtureEscape(std::string_view bytes) {
   return text;
 }
 
+std::vector<FixtureWindow> UnicodeTitledWindows(const std::string& className) {
+  std::vector<FixtureWindow> windows;
+  for (const UnicodeTitle& title : kUnicodeTitles) windows.push_back({title.utf8, className, FixtureWindow::Mode::shown, true});
+  return windows;
+}
+
 Fixture::Fixture(const FixtureOptions& options) {
   std::string readyName = UniqueName("ready"), quitName = UniqueName("quit");
   std::string handlesPath = (std::filesystem::temp_directory_path() / (UniqueName("handles") + ".txt")).string();
@@ -62,7 +68,8 @@ Fixture::Fixture(const FixtureOptions& options) {
                        {"--ready", readyName, "--quit", quitName, "--handles", handlesPath}};
   for (const FixtureWindow& window : options.windows)
     start.arguments.insert(start.arguments.end(),
-                           {"--window", FixtureEscape(window.title), FixtureEscape(window.className), ModeWord(window.mode)});
+                           {window.unicode ? "--unicode-window" : "--window", FixtureEscape(window.title),
+                            FixtureEscape(window.className), ModeWord(window.mode)});
   if (options.count > 0) start.arguments.insert(start.arguments.end(), {"--count", std::to_string(options.count)});
   if (options.countHidden) start.arguments.push_back("--hidden");
   if (options.churn) start.arguments.push_back("--churn");

@@ -173,6 +173,19 @@ void PressKeys(std::initializer_list<WORD> keys) {
 
 void PressKey(WORD key) { PressKeys({key}); }
 
+void TypeText(std::wstring_view text) {
+  for (wchar_t unit : text) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = unit;
+      input.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    if (SendInput(2, inputs, sizeof(INPUT)) != 2) throw std::runtime_error("SendInput refused the characters");
+  }
+}
+
 void WakeInput() { PressKey(VK_SHIFT); }
 
 namespace {
