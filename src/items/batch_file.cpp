@@ -13,6 +13,8 @@ bool IsControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') ||
 
 bool IsAscii(unsigned char byte) { return byte < 0x80; }
 
+bool Is(std::string_view character, char c) { return character.size() == 1 && character[0] == c; }
+
 // Outside a quoted region cmd.exe acts on these: Windows' on all of them, Wine's on & | < > (and on
 // parentheses in blocks). The writer puts every one of them inside quotes and never writes a caret.
 bool IsCmdMetacharacter(unsigned char c) {
@@ -42,46 +44,50 @@ bool Characters(std::string_view text, const CodePage& page, std::vector<std::st
   return true;
 }
 
-// Where the writer's characters meet, a reader in another code page may see them otherwise: a byte that
-// the writer took as a character of its own may, with the one after it, be a double-byte character there.
-// Every byte written after an ASCII byte begins a character in every code page (no lead byte is ASCII,
-// and UTF-8 never takes an ASCII byte into a sequence), so only a run of non-ASCII bytes can leave a
-// reader in the middle of a character, and so take in the ASCII byte that is written next.
-bool SomeReaderTakesTheNextByte(std::string_view text, std::size_t at, const std::vector<CodePage>& readers) {
-  std::size_t runStart = at;
-  while (runStart > 0 && !IsAscii(static_cast<unsigned char>(text[runStart - 1]))) --runStart;
-  if (runStart == at) return false;
-  std::string probe(text.substr(runStart, at - runStart));
-  probe += '"';
-  for (const CodePage& reader : readers) {
-    std::size_t position = 0;
-    while (position < at - runStart) position += reader.CharacterLength(probe, position);
-    if (position > at - runStart) return true;
-  }
-  return false;
-}
+// The readers a batch line meets (the system's ANSI and OEM code pages and every console code page) cut
+// bytes into characters in one of four ways: one byte each (the single-byte pages), as 932 does, as 936,
+// 949 and 950 do (the same lead bytes), or as UTF-8 does.
+const CodePage cuttings[] = {CodePage(437), CodePage(932), CodePage(936), CodePage(65001)};
+const CodePage doubleByteCuttings[] = {CodePage(932), CodePage(936)};
 
 // A text as the writer sees it: its characters, and at each boundary between them (the end included)
 // whether some reader takes the next byte into the character before it, and the backslashes right before.
 struct Text {
   std::vector<std::string_view> characters;
-  std::vector<bool> nextByteTaken;
+  std::vector<unsigned char> nextByteTaken;
   std::vector<std::size_t> backslashesBefore;
   int quotes = 0;  // the quote characters in the text
 };
 
-void ReadText(std::string_view bytes, const std::vector<CodePage>& readers, Text& text) {
+// Where the writer's characters meet, a reader in another code page may see them otherwise: a byte that
+// the writer took as a character of its own may, with the one after it, be a double-byte character there.
+// Every byte written after an ASCII byte begins a character in every code page (no lead byte is ASCII,
+// and UTF-8 never takes an ASCII byte into a sequence), so each reader is at the start of a character at
+// the start of the text, and a double-byte reader that meets a lead byte takes whatever byte is written
+// after it, a quote included.
+void ReadText(std::string_view bytes, std::vector<unsigned char>& taken, Text& text) {
+  taken.assign(bytes.size() + 1, 0);
+  for (const CodePage& reader : doubleByteCuttings) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      if (reader.IsLeadByte(static_cast<unsigned char>(bytes[at]))) {
+        taken[at + 1] = 1;
+        at += 2;
+      } else {
+        ++at;
+      }
+    }
+  }
   text.nextByteTaken.clear();
   text.backslashesBefore.clear();
   text.quotes = 0;
   std::size_t at = 0, backslashes = 0;
   for (std::size_t i = 0;; ++i) {
-    text.nextByteTaken.push_back(SomeReaderTakesTheNextByte(bytes, at, readers));
+    text.nextByteTaken.push_back(taken[at]);
     text.backslashesBefore.push_back(backslashes);
     if (i == text.characters.size()) break;
     const std::string_view character = text.characters[i];
-    backslashes = character == "\\" ? backslashes + 1 : 0;
-    if (character == "\"") ++text.quotes;
+    backslashes = Is(character, '\\') ? backslashes + 1 : 0;
+    if (Is(character, '"')) ++text.quotes;
     at += character.size();
   }
 }
@@ -102,30 +108,61 @@ bool RunTimeQuoted(int state) { return state >= 3; }
 int QuotesSinceStop(int state) { return state % 3; }
 int AfterQuoteByte(int quotesSinceStop) { return quotesSinceStop < 2 ? quotesSinceStop + 1 : 2; }
 
-// How a layer was reached: the writing's score so far, the state before, and what was written.
+// What was written to reach a state in a layer, and from which state of the layer before.
 enum class Piece : unsigned char { nothing, toggle, character, percent, quote };
-struct Step {
-  int unquoted = 0;       // characters written outside the run-time's quotes: the fewer, the plainer
-  std::size_t bytes = 0;  // bytes written: the fewer, the plainer
-  signed char from = -1;  // the state before; -1 when the state is not reached
-  Piece piece = Piece::nothing;
-  bool Reached() const { return from >= 0; }
+struct Back {
+  signed char from;
+  Piece piece;
 };
-using Layer = std::array<Step, stateCount>;
+using BackLayer = std::array<Back, stateCount>;
 
-void Offer(Layer& layer, int state, const Step& from, int fromState, Piece piece, std::size_t bytes, bool unquoted) {
-  Step step{from.unquoted + (unquoted ? 1 : 0), from.bytes + bytes, static_cast<signed char>(fromState), piece};
-  Step& slot = layer[state];
-  if (!slot.Reached() || step.unquoted < slot.unquoted ||
-      (step.unquoted == slot.unquoted && step.bytes < slot.bytes)) {
-    slot = step;
+// The score of the plainest writing that reaches a state: characters written outside the run-time's
+// quotes, then bytes; the fewer, the plainer.
+struct Score {
+  int unquoted;
+  int bytes;
+  bool Reached() const { return unquoted >= 0; }
+  bool PlainerThan(const Score& other) const {
+    return !other.Reached() || unquoted < other.unquoted || (unquoted == other.unquoted && bytes < other.bytes);
   }
+};
+using Scores = std::array<Score, stateCount>;
+constexpr Score unreached{-1, 0};
+
+// Layers 2i are the boundaries before character i (and 2n the end), layers 2i + 1 the characters; only
+// the states reached are written.
+struct Plan {
+  std::vector<BackLayer> layers;
+  std::vector<Piece> pieces;  // the pieces of the plainest writing, found back from its end
+};
+
+struct Offers {
+  Scores& scores;
+  BackLayer& backs;
+  void operator()(int state, const Score& from, int fromState, Piece piece, int bytes, bool unquoted) {
+    const Score score{from.unquoted + (unquoted ? 1 : 0), from.bytes + bytes};
+    if (score.PlainerThan(scores[state])) {
+      scores[state] = score;
+      backs[state] = {static_cast<signed char>(fromState), piece};
+    }
+  }
+};
+
+// A character that is written as it is and changes no state: ASCII, and nothing that cmd.exe or the
+// run-time acts on, no blank.
+bool IsPlain(std::string_view character) {
+  const auto c = static_cast<unsigned char>(character[0]);
+  return character.size() == 1 && IsAscii(c) && c != ' ' && c != '\t' && c != '"' && c != '%' && c != '\\' &&
+         !IsCmdMetacharacter(c);
 }
 
-// Layers 2i are the boundaries before character i (and 2n the end), layers 2i + 1 the characters.
-struct Plan {
-  std::vector<Layer> layers;
-};
+// Every state kept, by writing nothing (a boundary) or a character.
+constexpr BackLayer Unchanged(Piece piece) {
+  BackLayer layer{};
+  for (int state = 0; state < stateCount; ++state) layer[state] = {static_cast<signed char>(state), piece};
+  return layer;
+}
+constexpr BackLayer unchanged[2] = {Unchanged(Piece::nothing), Unchanged(Piece::character)};
 
 // The plainest writing of the text from outside the run-time's quotes back to outside them: as much of
 // the text as can be between quotes, then the fewest bytes. `quoteParity` is the number of text quotes
@@ -133,43 +170,68 @@ struct Plan {
 // is no writing.
 bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEndQuoted, Plan& plan, int& endState) {
   const std::size_t count = text.characters.size();
-  plan.layers.assign(2 * count + 1, Layer{});
-  Layer start{};
-  start[StateIndex(false, 0)].from = 0;
+  plan.layers.resize(2 * count + 1);
+  Scores scores, next;
+  scores.fill(unreached);
+  scores[StateIndex(false, 0)] = {0, 0};
   int quotesBefore = quoteParity;
   for (std::size_t i = 0;; ++i) {
     // The boundary: nothing, or a quote that toggles the run-time's quotes (backslashes before it doubled).
     // No quote where a reader would take it into a character; never two quotes in a row, which the
     // run-time would read as a plain quote; never a quote after a byte 5E (a caret, or a trail byte that
     // is one in another code page): Windows' cmd.exe reads ^" as a plain quote, Wine's as a quote.
-    const Layer& before = i == 0 ? start : plan.layers[2 * i - 1];
-    Layer& boundary = plan.layers[2 * i];
-    const bool afterCaret = i > 0 && text.characters[i - 1].back() == '^';
     // Nor inside a run of backslashes, so that those before a quote are the run's, doubled for it.
-    const bool insideBackslashes = i > 0 && i < count && text.characters[i - 1] == "\\" && text.characters[i] == "\\";
+    const bool afterCaret = i > 0 && text.characters[i - 1].back() == '^';
+    const bool insideBackslashes = i > 0 && i < count && Is(text.characters[i - 1], '\\') && Is(text.characters[i], '\\');
+    const bool mayToggle = !text.nextByteTaken[i] && !insideBackslashes && !(caretRule && afterCaret);
+    const int toggleBytes = static_cast<int>(text.backslashesBefore[i]) + 1;
+    next.fill(unreached);
+    BackLayer& boundaryBacks = plan.layers[2 * i];
+    Offers boundary{next, boundaryBacks};
     for (int state = 0; state < stateCount; ++state) {
-      const Step& from = before[state];
+      const Score& from = scores[state];
       if (!from.Reached()) continue;
-      Offer(boundary, state, from, state, Piece::nothing, 0, false);
-      if (text.nextByteTaken[i] || insideBackslashes || (caretRule && afterCaret)) continue;
-      const int toggled = StateIndex(!RunTimeQuoted(state), AfterQuoteByte(QuotesSinceStop(state)));
-      Offer(boundary, toggled, from, state, Piece::toggle, text.backslashesBefore[i] + 1, false);
+      boundary(state, from, state, Piece::nothing, 0, false);
+      if (!mayToggle) continue;
+      boundary(StateIndex(!RunTimeQuoted(state), AfterQuoteByte(QuotesSinceStop(state))), from, state, Piece::toggle,
+               toggleBytes, false);
     }
+    std::swap(scores, next);
     if (i == count) break;
+
+    // A run of plain characters changes no state, and a quote inside it is never plainer than one at
+    // either end (which it may have, being ASCII): the run is written as it is, from every state.
+    if (mayToggle && IsPlain(text.characters[i])) {
+      std::size_t end = i + 1;
+      while (end < count && IsPlain(text.characters[end])) ++end;
+      const int length = static_cast<int>(end - i);
+      for (int state = 0; state < stateCount; ++state) {
+        if (scores[state].Reached()) {
+          scores[state].bytes += length;
+          if (!RunTimeQuoted(state)) scores[state].unquoted += length;
+        }
+      }
+      for (std::size_t k = i; k < end; ++k) {
+        plan.layers[2 * k + 1] = unchanged[1];
+        if (k > i) plan.layers[2 * k] = unchanged[0];
+      }
+      i = end - 1;
+      continue;
+    }
+
     const std::string_view character = text.characters[i];
     const auto c = static_cast<unsigned char>(character[0]);
-    Layer& written = plan.layers[2 * i + 1];
+    next.fill(unreached);
+    Offers written{next, plan.layers[2 * i + 1]};
     for (int state = 0; state < stateCount; ++state) {
-      const Step& from = boundary[state];
+      const Score& from = scores[state];
       if (!from.Reached()) continue;
       const bool runTimeQuoted = RunTimeQuoted(state);
       const int quotes = QuotesSinceStop(state);
       const bool cmdQuoted = (quotesBefore + (runTimeQuoted ? 1 : 0)) % 2 == 1;
       // A boundary quote ends in an ASCII byte: then the character begins one in every reader.
-      const bool taken = text.nextByteTaken[i] && from.piece != Piece::toggle;
-      const auto offer = [&](int to, Piece piece, std::size_t bytes) {
-        Offer(written, to, from, state, piece, bytes, !runTimeQuoted);
-      };
+      const bool taken = text.nextByteTaken[i] && boundaryBacks[state].piece != Piece::toggle;
+      const auto offer = [&](int to, Piece piece, int bytes) { written(to, from, state, piece, bytes, !runTimeQuoted); };
       if (character.size() > 1 || !IsAscii(c)) {
         // A trail byte may be '|' or '^', a character of its own in another code page: it stands inside
         // quotes there, and a '|' there ends the stretch of quotes before a caret. (The line is checked
@@ -182,7 +244,7 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
           if (!cmdQuoted || (caretRule && trail == '^' && quotesThere == 2)) inert = false;
           if (trail == '|') quotesThere = 0;
         }
-        if (inert) offer(StateIndex(runTimeQuoted, quotesThere), Piece::character, character.size());
+        if (inert) offer(StateIndex(runTimeQuoted, quotesThere), Piece::character, static_cast<int>(character.size()));
       } else if (c == ' ' || c == '\t') {
         if (runTimeQuoted) offer(StateIndex(true, c == ' ' ? 0 : quotes), Piece::character, 1);
       } else if (c == '%') {
@@ -190,7 +252,8 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
         if (!taken) offer(state, Piece::percent, 2);
       } else if (c == '"') {
         // n backslashes before a plain quote become 2n + 1 for the run-time.
-        offer(StateIndex(runTimeQuoted, AfterQuoteByte(quotes)), Piece::quote, text.backslashesBefore[i] + 2);
+        offer(StateIndex(runTimeQuoted, AfterQuoteByte(quotes)), Piece::quote,
+              static_cast<int>(text.backslashesBefore[i]) + 2);
       } else if (IsCmdMetacharacter(c)) {
         if (!cmdQuoted || (caretRule && c == '^' && quotes == 2)) continue;
         offer(c == '^' || c == '(' || c == ')' ? state : StateIndex(runTimeQuoted, 0), Piece::character, 1);
@@ -198,41 +261,38 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
         offer(state, Piece::character, 1);
       }
     }
-    if (c == '"' && character.size() == 1) ++quotesBefore;
+    std::swap(scores, next);
+    if (c == '"') ++quotesBefore;
   }
   // The last argument may end inside the run-time's quotes, where its end is the line's, when it cannot
   // end outside them (a caret last, which no quote may follow).
-  const Layer& end = plan.layers[2 * count];
   endState = -1;
   for (bool runTimeQuoted : {false, true}) {
     if (runTimeQuoted && (endState >= 0 || !mayEndQuoted)) break;
     for (int quotes = 0; quotes < 3; ++quotes) {
       const int state = StateIndex(runTimeQuoted, quotes);
-      const Step& step = end[state];
-      if (!step.Reached()) continue;
-      if (endState < 0 || step.unquoted < end[endState].unquoted ||
-          (step.unquoted == end[endState].unquoted && step.bytes < end[endState].bytes)) {
-        endState = state;
-      }
+      if (scores[state].Reached() && (endState < 0 || scores[state].PlainerThan(scores[endState]))) endState = state;
     }
   }
   return endState >= 0;
 }
 
 // The planned writing, appended to the line.
-void WriteArgument(const Text& text, const Plan& plan, int endState, std::string& line) {
+void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line) {
   if (text.characters.empty()) {
     line += "\"\"";
     return;
   }
-  std::vector<Piece> pieces(plan.layers.size());
+  const std::size_t layers = 2 * text.characters.size() + 1;
+  std::vector<Piece>& pieces = plan.pieces;
+  pieces.resize(layers);
   int state = endState;
-  for (std::size_t layer = plan.layers.size(); layer-- > 0;) {
-    const Step& step = plan.layers[layer][state];
-    pieces[layer] = step.piece;
-    state = step.from;
+  for (std::size_t layer = layers; layer-- > 0;) {
+    const Back& back = plan.layers[layer][state];
+    pieces[layer] = back.piece;
+    state = back.from;
   }
-  for (std::size_t layer = 0; layer < plan.layers.size(); ++layer) {
+  for (std::size_t layer = 0; layer < layers; ++layer) {
     const std::size_t i = layer / 2;
     switch (pieces[layer]) {
       case Piece::nothing: break;
@@ -253,14 +313,16 @@ void WriteArgument(const Text& text, const Plan& plan, int endState, std::string
 // Whether every caret on the line, as each reader cuts it into characters, stands after at most one quote
 // byte since the last blank or & | < >. A reader in another code page may see a caret in a trail byte, or
 // take a blank into a character and so join two stretches of the line.
-bool CaretsFollowAtMostOneQuote(std::string_view line, const std::vector<CodePage>& readers) {
+bool CaretsFollowAtMostOneQuote(std::string_view line) {
   if (line.find('^') == std::string_view::npos) return true;
-  for (const CodePage& reader : readers) {
+  const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+  for (const CodePage& reader : cuttings) {
     int quotes = 0;
     for (std::size_t at = 0; at < line.size();) {
-      const std::size_t length = reader.CharacterLength(line, at);
+      const auto byte = static_cast<unsigned char>(line[at]);
+      const std::size_t length = IsAscii(byte) ? 1 : reader.CharacterLength(line, at);
       if (length == 1) {
-        switch (line[at]) {
+        switch (byte) {
           case ' ': case '&': case '|': case '<': case '>': quotes = 0; break;
           case '"': ++quotes; break;
           case '^': if (quotes >= 2) return false; break;
@@ -269,14 +331,9 @@ bool CaretsFollowAtMostOneQuote(std::string_view line, const std::vector<CodePag
       }
       at += length;
     }
+    if (ascii) break;  // every reader cuts ASCII alike
   }
   return true;
-}
-
-std::vector<CodePage> Readers(const BatchEncoding& encoding) {
-  std::vector<CodePage> readers = {encoding.ansi, encoding.console};
-  for (unsigned id : consoleCodePages) readers.emplace_back(id);
-  return readers;
 }
 
 }  // namespace
@@ -292,14 +349,27 @@ int BatchFile::LeftOutTotal() const { return std::accumulate(leftOut.begin(), le
 // console of another code page could read a byte that matters (a quote or percent sign) as part of a
 // character, or a trail byte as a metacharacter outside quotes: everything that cmd.exe acts on is then
 // read alike in every code page.
-std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, std::string_view title,
-                                                  const BatchEncoding& encoding) {
+namespace {
+
+// What writing a line needs besides its texts, kept from one line to the next.
+struct LineWriter {
+  std::string converted[2];
+  std::vector<unsigned char> taken;
+  Text read[2];
+  Plan plan;
+
+  // Appends the line to `out`, or leaves `out` as it was and says why there is none.
+  std::optional<BatchRefusal> Write(std::string_view className, std::string_view title, const BatchEncoding& encoding,
+                                    std::string& out);
+};
+
+std::optional<BatchRefusal> LineWriter::Write(std::string_view className, std::string_view title,
+                                              const BatchEncoding& encoding, std::string& out) {
   for (std::string_view text : {className, title}) {
     for (unsigned char byte : text) {
       if (IsControlByte(byte)) return BatchRefusal::controlCharacter;
     }
   }
-  std::string converted[2];
   std::string_view texts[2] = {className, title};
   if (encoding.console != encoding.ansi) {
     for (int i = 0; i < 2; ++i) {
@@ -312,44 +382,54 @@ std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, st
       }
     }
   }
-  const std::vector<CodePage> readers = Readers(encoding);
-  Text read[2];
   for (int i = 0; i < 2; ++i) {
     if (!Characters(texts[i], encoding.console, read[i].characters)) return BatchRefusal::halfCharacter;
-    ReadText(texts[i], readers, read[i]);
+    ReadText(texts[i], taken, read[i]);
   }
 
-  std::string line = "Drusk ";
-  line.reserve(16 + 2 * (texts[0].size() + texts[1].size()));
-  Plan plan;
+  const std::size_t lineStart = out.size();
+  out += "Drusk ";
   int quoteParity = 0;
   for (int i = 0; i < 2; ++i) {
     int endState = 0;
     const bool last = i == 1;
     if (!read[i].characters.empty() && !PlanArgument(read[i], quoteParity, true, last, plan, endState)) {
+      out.resize(lineStart);
       return PlanArgument(read[i], quoteParity, false, last, plan, endState) ? BatchRefusal::caretBesideQuotes
                                                                             : BatchRefusal::unsafeInSomeCodePage;
     }
-    WriteArgument(read[i], plan, endState, line);
-    line += i == 0 ? " " : "\r\n";
+    WriteArgument(read[i], plan, endState, out);
+    out += i == 0 ? " " : "\r\n";
     quoteParity += read[i].quotes;
   }
-  if (!CaretsFollowAtMostOneQuote(line, readers)) return BatchRefusal::caretBesideQuotes;
+  if (!CaretsFollowAtMostOneQuote(std::string_view(out).substr(lineStart))) {
+    out.resize(lineStart);
+    return BatchRefusal::caretBesideQuotes;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, std::string_view title,
+                                                  const BatchEncoding& encoding) {
+  LineWriter writer;
+  std::string line;
+  if (const std::optional<BatchRefusal> refusal = writer.Write(className, title, encoding, line)) return *refusal;
   return line;
 }
 
 BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const BatchEncoding& encoding) {
   BatchFile batch;
+  LineWriter writer;
   for (const WindowRecord& record : records) {
     if (!record.HasAnsiForms()) {
       ++batch.leftOut[static_cast<std::size_t>(BatchRefusal::noAnsiForm)];
       continue;
     }
-    auto line = BatchLine(*record.className.ansi, *record.title.ansi, encoding);
-    if (const auto* refusal = std::get_if<BatchRefusal>(&line)) {
+    if (const std::optional<BatchRefusal> refusal =
+            writer.Write(*record.className.ansi, *record.title.ansi, encoding, batch.contents)) {
       ++batch.leftOut[static_cast<std::size_t>(*refusal)];
-    } else {
-      batch.contents += std::get<std::string>(line);
     }
   }
   return batch;
