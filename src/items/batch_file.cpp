@@ -17,31 +17,11 @@ bool Is(std::string_view character, char c) { return character.size() == 1 && ch
 
 // Outside a quoted region cmd.exe acts on these: Windows' on all of them, Wine's on & | < > (and on
 // parentheses in blocks). The writer puts every one of them inside quotes and never writes a caret.
-bool IsCmdMetacharacter(unsigned char c) {
+constexpr bool IsCmdMetacharacter(unsigned char c) {
   switch (c) {
     case '&': case '|': case '<': case '>': case '(': case ')': case '^': return true;
     default: return false;
   }
-}
-
-// The text cut into characters the way the writer's code page reads it; empty when a double-byte lead
-// byte has no trail byte: at the end, or before a byte below 0x40, which no double-byte code page of
-// Windows has as a trail byte.
-bool Characters(std::string_view text, const CodePage& page, std::vector<std::string_view>& characters) {
-  characters.clear();
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (IsAscii(byte)) {
-      characters.push_back(text.substr(at, 1));
-      ++at;
-      continue;
-    }
-    std::size_t length = page.CharacterLength(text, at);
-    if (page.IsLeadByte(byte) && (length == 1 || static_cast<unsigned char>(text[at + 1]) < 0x40)) return false;
-    characters.push_back(text.substr(at, length));
-    at += length;
-  }
-  return true;
 }
 
 // The readers a batch line meets (the system's ANSI and OEM code pages and every console code page) cut
@@ -50,10 +30,29 @@ bool Characters(std::string_view text, const CodePage& page, std::vector<std::st
 const CodePage cuttings[] = {CodePage(437), CodePage(932), CodePage(936), CodePage(65001)};
 const CodePage doubleByteCuttings[] = {CodePage(932), CodePage(936)};
 
-// A text as the writer sees it: its characters, and at each boundary between them (the end included)
-// whether some reader takes the next byte into the character before it, and the backslashes right before.
+// A character that is written as it is and changes no state: ASCII, and nothing that cmd.exe or the
+// run-time acts on, no blank. Looked up, since the writer asks it of every byte.
+constexpr std::array<bool, 256> plainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) {
+    plain[c] = c != ' ' && c != '"' && c != '%' && c != '\\' && !IsCmdMetacharacter(static_cast<unsigned char>(c));
+  }
+  return plain;
+}();
+bool IsPlain(unsigned char c) { return plainBytes[c]; }
+
+// A text as the writer sees it: cut into units, each a character the way the writer's code page reads it
+// or a run of plain characters and blanks; at each boundary between units (the end included), whether some reader
+// takes the next byte into the character before it, and the backslashes right before.
+enum class Run : unsigned char {
+  none,    // a character of its own
+  plain,   // plain characters: they change no state
+  spaced,  // plain characters and blanks: inside the run-time's quotes from the first to the last blank
+};
+
 struct Text {
-  std::vector<std::string_view> characters;
+  std::vector<std::string_view> units;
+  std::vector<Run> runs;
   std::vector<unsigned char> nextByteTaken;
   std::vector<std::size_t> backslashesBefore;
   int quotes = 0;  // the quote characters in the text
@@ -64,32 +63,60 @@ struct Text {
 // Every byte written after an ASCII byte begins a character in every code page (no lead byte is ASCII,
 // and UTF-8 never takes an ASCII byte into a sequence), so each reader is at the start of a character at
 // the start of the text, and a double-byte reader that meets a lead byte takes whatever byte is written
-// after it, a quote included.
-void ReadText(std::string_view bytes, std::vector<unsigned char>& taken, Text& text) {
-  taken.assign(bytes.size() + 1, 0);
-  for (const CodePage& reader : doubleByteCuttings) {
-    for (std::size_t at = 0; at < bytes.size();) {
-      if (reader.IsLeadByte(static_cast<unsigned char>(bytes[at]))) {
-        taken[at + 1] = 1;
-        at += 2;
-      } else {
-        ++at;
-      }
-    }
-  }
+// after it, a quote included. False when a double-byte lead byte has no trail byte: at the end, or
+// before a byte below 0x40, which no double-byte code page of Windows has as a trail byte.
+bool ReadText(std::string_view bytes, const CodePage& page, std::vector<unsigned char>& taken, Text& text) {
+  text.units.clear();
+  text.runs.clear();
   text.nextByteTaken.clear();
   text.backslashesBefore.clear();
   text.quotes = 0;
-  std::size_t at = 0, backslashes = 0;
-  for (std::size_t i = 0;; ++i) {
-    text.nextByteTaken.push_back(taken[at]);
-    text.backslashesBefore.push_back(backslashes);
-    if (i == text.characters.size()) break;
-    const std::string_view character = text.characters[i];
-    backslashes = Is(character, '\\') ? backslashes + 1 : 0;
-    if (Is(character, '"')) ++text.quotes;
-    at += character.size();
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+  if (!ascii) {
+    taken.assign(bytes.size() + 1, 0);
+    for (const CodePage& reader : doubleByteCuttings) {
+      for (std::size_t at = 0; at < bytes.size();) {
+        if (reader.IsLeadByte(static_cast<unsigned char>(bytes[at]))) {
+          taken[at + 1] = 1;
+          at += 2;
+        } else {
+          ++at;
+        }
+      }
+    }
   }
+  std::size_t at = 0, backslashes = 0;
+  bool afterCaret = false;
+  for (;;) {
+    const bool takenHere = !ascii && taken[at];
+    text.nextByteTaken.push_back(takenHere);
+    text.backslashesBefore.push_back(backslashes);
+    if (at == bytes.size()) break;
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 1;
+    Run run = IsPlain(byte) ? Run::plain : Run::none;
+    if ((run == Run::plain || byte == ' ') && !takenHere && !afterCaret) {
+      // A run starts after a boundary that may have a quote: its first character stands alone otherwise.
+      bool spaced = byte == ' ';
+      for (; at + length < bytes.size(); ++length) {
+        const auto next = static_cast<unsigned char>(bytes[at + length]);
+        if (!IsPlain(next) && next != ' ') break;
+        spaced = spaced || next == ' ';
+      }
+      run = spaced ? Run::spaced : Run::plain;
+    } else if (!IsAscii(byte)) {
+      length = page.CharacterLength(bytes, at);
+      if (page.IsLeadByte(byte) && (length == 1 || static_cast<unsigned char>(bytes[at + 1]) < 0x40)) return false;
+    }
+    const std::string_view unit = bytes.substr(at, length);
+    text.units.push_back(unit);
+    text.runs.push_back(run);
+    backslashes = Is(unit, '\\') ? backslashes + 1 : 0;
+    if (Is(unit, '"')) ++text.quotes;
+    afterCaret = unit.back() == '^';
+    at += length;
+  }
+  return true;
 }
 
 // The writer's state between two bytes it writes: whether the run-time is inside its quotes, and how many
@@ -129,7 +156,7 @@ struct Score {
 using Scores = std::array<Score, stateCount>;
 constexpr Score unreached{-1, 0};
 
-// Layers 2i are the boundaries before character i (and 2n the end), layers 2i + 1 the characters; only
+// Layers 2i are the boundaries before unit i (and 2n the end), layers 2i + 1 the units; only
 // the states reached are written.
 struct Plan {
   std::vector<BackLayer> layers;
@@ -148,28 +175,12 @@ struct Offers {
   }
 };
 
-// A character that is written as it is and changes no state: ASCII, and nothing that cmd.exe or the
-// run-time acts on, no blank.
-bool IsPlain(std::string_view character) {
-  const auto c = static_cast<unsigned char>(character[0]);
-  return character.size() == 1 && IsAscii(c) && c != ' ' && c != '\t' && c != '"' && c != '%' && c != '\\' &&
-         !IsCmdMetacharacter(c);
-}
-
-// Every state kept, by writing nothing (a boundary) or a character.
-constexpr BackLayer Unchanged(Piece piece) {
-  BackLayer layer{};
-  for (int state = 0; state < stateCount; ++state) layer[state] = {static_cast<signed char>(state), piece};
-  return layer;
-}
-constexpr BackLayer unchanged[2] = {Unchanged(Piece::nothing), Unchanged(Piece::character)};
-
 // The plainest writing of the text from outside the run-time's quotes back to outside them: as much of
 // the text as can be between quotes, then the fewest bytes. `quoteParity` is the number of text quotes
 // before the argument on the line, which with the run-time's state decides cmd.exe's. False when there
 // is no writing.
 bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEndQuoted, Plan& plan, int& endState) {
-  const std::size_t count = text.characters.size();
+  const std::size_t count = text.units.size();
   plan.layers.resize(2 * count + 1);
   Scores scores, next;
   scores.fill(unreached);
@@ -181,8 +192,8 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
     // run-time would read as a plain quote; never a quote after a byte 5E (a caret, or a trail byte that
     // is one in another code page): Windows' cmd.exe reads ^" as a plain quote, Wine's as a quote.
     // Nor inside a run of backslashes, so that those before a quote are the run's, doubled for it.
-    const bool afterCaret = i > 0 && text.characters[i - 1].back() == '^';
-    const bool insideBackslashes = i > 0 && i < count && Is(text.characters[i - 1], '\\') && Is(text.characters[i], '\\');
+    const bool afterCaret = i > 0 && text.units[i - 1].back() == '^';
+    const bool insideBackslashes = i > 0 && i < count && Is(text.units[i - 1], '\\') && Is(text.units[i], '\\');
     const bool mayToggle = !text.nextByteTaken[i] && !insideBackslashes && !(caretRule && afterCaret);
     const int toggleBytes = static_cast<int>(text.backslashesBefore[i]) + 1;
     next.fill(unreached);
@@ -200,26 +211,29 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
     if (i == count) break;
 
     // A run of plain characters changes no state, and a quote inside it is never plainer than one at
-    // either end (which it may have, being ASCII): the run is written as it is, from every state.
-    if (mayToggle && IsPlain(text.characters[i])) {
-      std::size_t end = i + 1;
-      while (end < count && IsPlain(text.characters[end])) ++end;
-      const int length = static_cast<int>(end - i);
+    // either end (which it may have: it starts a unit of its own otherwise): it is written as it is. With
+    // blanks in it, it is inside the run-time's quotes throughout: a quote after its start would leave
+    // characters outside them, one before its end likewise.
+    if (text.runs[i] != Run::none) {
+      const int length = static_cast<int>(text.units[i].size());
+      const bool spaced = text.runs[i] == Run::spaced;
+      next.fill(unreached);
       for (int state = 0; state < stateCount; ++state) {
-        if (scores[state].Reached()) {
-          scores[state].bytes += length;
-          if (!RunTimeQuoted(state)) scores[state].unquoted += length;
+        if (!scores[state].Reached()) continue;
+        const bool runTimeQuoted = RunTimeQuoted(state);
+        if (spaced && !runTimeQuoted) continue;
+        const int to = spaced ? StateIndex(true, 0) : state;
+        const Score score{scores[state].unquoted + (runTimeQuoted ? 0 : length), scores[state].bytes + length};
+        if (score.PlainerThan(next[to])) {
+          next[to] = score;
+          plan.layers[2 * i + 1][to] = {static_cast<signed char>(state), Piece::character};
         }
       }
-      for (std::size_t k = i; k < end; ++k) {
-        plan.layers[2 * k + 1] = unchanged[1];
-        if (k > i) plan.layers[2 * k] = unchanged[0];
-      }
-      i = end - 1;
+      std::swap(scores, next);
       continue;
     }
 
-    const std::string_view character = text.characters[i];
+    const std::string_view character = text.units[i];
     const auto c = static_cast<unsigned char>(character[0]);
     next.fill(unreached);
     Offers written{next, plan.layers[2 * i + 1]};
@@ -279,11 +293,11 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
 
 // The planned writing, appended to the line.
 void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line) {
-  if (text.characters.empty()) {
+  if (text.units.empty()) {
     line += "\"\"";
     return;
   }
-  const std::size_t layers = 2 * text.characters.size() + 1;
+  const std::size_t layers = 2 * text.units.size() + 1;
   std::vector<Piece>& pieces = plan.pieces;
   pieces.resize(layers);
   int state = endState;
@@ -300,7 +314,7 @@ void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line
         line.append(text.backslashesBefore[i], '\\');
         line += '"';
         break;
-      case Piece::character: line += text.characters[i]; break;
+      case Piece::character: line += text.units[i]; break;
       case Piece::percent: line += "%%"; break;
       case Piece::quote:
         line.append(text.backslashesBefore[i] + 1, '\\');
@@ -366,9 +380,8 @@ struct LineWriter {
 std::optional<BatchRefusal> LineWriter::Write(std::string_view className, std::string_view title,
                                               const BatchEncoding& encoding, std::string& out) {
   for (std::string_view text : {className, title}) {
-    for (unsigned char byte : text) {
-      if (IsControlByte(byte)) return BatchRefusal::controlCharacter;
-    }
+    if (std::any_of(text.begin(), text.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }))
+      return BatchRefusal::controlCharacter;
   }
   std::string_view texts[2] = {className, title};
   if (encoding.console != encoding.ansi) {
@@ -383,8 +396,7 @@ std::optional<BatchRefusal> LineWriter::Write(std::string_view className, std::s
     }
   }
   for (int i = 0; i < 2; ++i) {
-    if (!Characters(texts[i], encoding.console, read[i].characters)) return BatchRefusal::halfCharacter;
-    ReadText(texts[i], taken, read[i]);
+    if (!ReadText(texts[i], encoding.console, taken, read[i])) return BatchRefusal::halfCharacter;
   }
 
   const std::size_t lineStart = out.size();
@@ -393,7 +405,7 @@ std::optional<BatchRefusal> LineWriter::Write(std::string_view className, std::s
   for (int i = 0; i < 2; ++i) {
     int endState = 0;
     const bool last = i == 1;
-    if (!read[i].characters.empty() && !PlanArgument(read[i], quoteParity, true, last, plan, endState)) {
+    if (!read[i].units.empty() && !PlanArgument(read[i], quoteParity, true, last, plan, endState)) {
       out.resize(lineStart);
       return PlanArgument(read[i], quoteParity, false, last, plan, endState) ? BatchRefusal::caretBesideQuotes
                                                                             : BatchRefusal::unsafeInSomeCodePage;
