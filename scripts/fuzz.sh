@@ -10,7 +10,8 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
   -fno-sanitize-recover=undefined -Isrc -Itests/native)
-logic=(src/items/item_file.cpp src/items/batch_file.cpp src/items/code_page.cpp)
+logic=(src/items/item_file.cpp src/items/batch_file.cpp src/items/code_page.cpp src/winlist/window_record.cpp
+  src/platform/window_text.cpp)
 
 for target in item_reader_fuzz batch_line_fuzz; do
   clang++ "${flags[@]}" "fuzz/$target.cpp" "${logic[@]}" -o "$out/$target"

@@ -244,7 +244,8 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
       const int quotes = QuotesSinceStop(state);
       const bool cmdQuoted = (quotesBefore + (runTimeQuoted ? 1 : 0)) % 2 == 1;
       // A boundary quote ends in an ASCII byte: then the character begins one in every reader.
-      const bool taken = text.nextByteTaken[i] && boundaryBacks[state].piece != Piece::toggle;
+      const bool toggledBefore = boundaryBacks[state].piece == Piece::toggle;
+      const bool taken = text.nextByteTaken[i] && !toggledBefore;
       const auto offer = [&](int to, Piece piece, int bytes) { written(to, from, state, piece, bytes, !runTimeQuoted); };
       if (character.size() > 1 || !IsAscii(c)) {
         // A trail byte may be '|' or '^', a character of its own in another code page: it stands inside
@@ -265,9 +266,10 @@ bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEnd
         // cmd.exe expands variables inside quotes too; %% is one percent sign.
         if (!taken) offer(state, Piece::percent, 2);
       } else if (c == '"') {
-        // n backslashes before a plain quote become 2n + 1 for the run-time.
-        offer(StateIndex(runTimeQuoted, AfterQuoteByte(quotes)), Piece::quote,
-              static_cast<int>(text.backslashesBefore[i]) + 2);
+        // n backslashes before a plain quote become 2n + 1 for the run-time (none when a quote of the
+        // boundary stands between, having doubled them).
+        const int backslashes = toggledBefore ? 0 : static_cast<int>(text.backslashesBefore[i]);
+        offer(StateIndex(runTimeQuoted, AfterQuoteByte(quotes)), Piece::quote, backslashes + 2);
       } else if (IsCmdMetacharacter(c)) {
         if (!cmdQuoted || (caretRule && c == '^' && quotes == 2)) continue;
         offer(c == '^' || c == '(' || c == ')' ? state : StateIndex(runTimeQuoted, 0), Piece::character, 1);
@@ -317,7 +319,7 @@ void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line
       case Piece::character: line += text.units[i]; break;
       case Piece::percent: line += "%%"; break;
       case Piece::quote:
-        line.append(text.backslashesBefore[i] + 1, '\\');
+        line.append((pieces[layer - 1] == Piece::toggle ? 0 : text.backslashesBefore[i]) + 1, '\\');
         line += '"';
         break;
     }

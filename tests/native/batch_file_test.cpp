@@ -96,6 +96,7 @@ TEST(BatchLine, WritesEachTitleSoThatCmdAndTheRunTimeGiveItBack) {
       {"parenthesis between quotes", japanese, R"~("(x")")~", R"~("\""("x\")\"")~"},
       {"caret after a quote, backslash before one", japanese, R"(x"^a\")", R"(x\"^a"\\\"")"},
       {"caret last", japanese, "a b^", R"("a b^)"},
+      {"a backslash, a quote that opens, the text's quote", japanese, R"(a"|^\"b)", R"("a\""|^\\"\"b")"},
       {"quotes then an ampersand", japanese, R"(""" & drusk injected)", R"("\"\"\" "&" drusk injected")"},
       {"quotes then a redirection", japanese, R"(a""">..\victim.txt)", R"("a\"\"\"">"..\victim.txt")"},
       {"Japanese title", japanese, "\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "\"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0\""},
