@@ -796,6 +796,45 @@ TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAl
   ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
 }
 
+// Titles whose quotes an earlier writer escaped with carets, which Wine's cmd.exe reads as quotes: the
+// first ran `drusk injected`, the second emptied the file beside the batch file's folder. Under the Western
+// and the Japanese system each must call Drusk once with its texts, and the file keep its bytes.
+TEST(MakeBatchCommand, QuotesAroundAnAmpersandOrARedirectionRunDruskAloneUnderWinesCmd) {
+  const std::vector<FixtureWindow> western = {{R"(""" & drusk injected)", "ZvBatchWine"},
+                                              {R"(a""">..\victim.txt)", "ZvBatchWine"}};
+  std::vector<FixtureWindow> japanese = western;
+  japanese.push_back({"\x83\x5C\"\x95\x5C\"\" & drusk injected", "ZvBatchWine"});  // ソ"表"" & drusk injected
+  for (const auto& [locale, windows] : {std::pair{kWestern, western}, std::pair{kJapanese, japanese}}) {
+    SCOPED_TRACE(locale);
+    Fixture fixture({.windows = windows, .locale = locale});
+    Zarvik zarvik({}, kLocaleStartTimeout, locale);
+    const std::string scratch = ScratchFolder(std::string("batch-wine-") + locale);
+    const std::string folder = scratch + "\\run";
+    std::filesystem::create_directory(folder);
+    const std::string victim = scratch + "\\victim.txt";
+    WriteBytes(victim, "precious data");
+
+    std::vector<int> chosen;
+    std::vector<ListRow> rows;
+    const std::vector<ListRow> listed = zarvik.List().Rows();
+    for (int i = 0; i < static_cast<int>(listed.size()); ++i) {
+      if (listed[i].className != "ZvBatchWine") continue;
+      chosen.push_back(i);
+      rows.push_back(listed[i]);
+    }
+    ASSERT_EQ(rows.size(), windows.size());
+    zarvik.List().Select(chosen);
+    const std::string batchPath = folder + "\\made.bat";
+    RunCommand(zarvik, kMakeBatch, batchPath);
+
+    const std::string contents = ReadBytes(batchPath);
+    EXPECT_EQ(contents.find("^\""), std::string::npos) << HexBytes(contents);
+    EXPECT_EQ(RunBatchFile(batchPath, locale), CallsOf(rows)) << HexBytes(contents);
+    EXPECT_EQ(ReadBytes(victim), "precious data");
+    ExpectNothingElseRan(folder, {"drusk-" + std::string(locale) + ".log"});
+  }
+}
+
 // A system whose ANSI and OEM code pages differ, with titles in its ANSI code page: ordinary ones, hostile
 // ones with a letter whose OEM byte is a lead byte of 932 (so that a class name ending in it would take
 // its closing quote there), and ones that cannot arrive exactly.
