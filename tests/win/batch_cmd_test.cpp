@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "batch_line_models.h"
@@ -16,25 +14,12 @@
 namespace zarvik {
 namespace {
 
+using e2e::FolderNames;
 using e2e::PathBesideTests;
+using e2e::ReadBytes;
+using e2e::WriteBytes;
 using e2e::Process;
 using e2e::ScratchFolder;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Runs the file with cmd.exe under the Unix locale (whose OEM code page it reads the file in), drusk.exe
 // beside it; the calls that Drusk logged.
