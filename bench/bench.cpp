@@ -1,4 +1,5 @@
-// Figures on zarvik.exe for a person to read: Refresh and sorting against the bare work they cannot avoid,
+// Figures on zarvik.exe for a person to read: Refresh and sorting (by title, and by State, which reads every
+// row's State first) against the bare work they cannot avoid,
 // start-up against a minimal window program, memory a row, the exe's size and imports. Nothing is
 // asserted; the targets are printed beside the figures. scripts/bench.sh runs each part in a wineserver
 // of its own, with every process pinned to one CPU:
@@ -275,6 +276,43 @@ double KeysSortSeconds(const std::vector<ListRow>& rows) {
   return SecondsSince(start);
 }
 
+struct BareStates {
+  double seconds;
+  int rows;
+  std::string first, last;  // handle texts of the first and the last row sorted ascending
+};
+
+BareStates BareStateSort(const std::string& resultPath) {
+  Process process({PathBesideTests("bare_states.exe"), {resultPath}});
+  std::optional<DWORD> code = process.WaitForExit(milliseconds(120000));
+  if (code != 0u) throw std::runtime_error("bare_states.exe failed");
+  BareStates states{};
+  std::ifstream(resultPath) >> states.seconds >> states.rows >> states.first >> states.last;
+  if (states.rows <= 0) throw std::runtime_error("bare_states.exe wrote no result");
+  return states;
+}
+
+// A click on the State header just after a Refresh reads every row's State and sorts ascending; the sort
+// has ended when the first and the last row are those of the same sort made by bare_states.exe. A list
+// that already begins and ends so cannot tell, and stops the benchmark.
+double StateSortSeconds(Zarvik& zarvik, const BareStates& expected) {
+  RemoteListView list = zarvik.List();
+  auto sorted = [&] {
+    int count = list.Count();
+    return count > 0 && list.ItemText(0, 2) == expected.first && list.ItemText(count - 1, 2) == expected.last;
+  };
+  if (sorted()) throw std::runtime_error("the list begins and ends as the State sort would before the click");
+  BringToForeground(zarvik.MainWindow());
+  Sleep(GetDoubleClickTime() + 50);
+  Clock::time_point start = Clock::now();
+  list.ClickHeader(4);
+  if (!WaitUntil(sorted, milliseconds(60000), milliseconds(1))) {
+    throw std::runtime_error("the State column did not sort as bare_states.exe sorted it (first " +
+                             list.ItemText(0, 2) + ", expected " + expected.first + ")");
+  }
+  return SecondsSince(start);
+}
+
 void MeasureAt(int count) {
   std::string scratch = ScratchFolder("bench");
   std::string resultPath = scratch + "\\bare.txt";
@@ -318,6 +356,15 @@ void MeasureAt(int count) {
     keys.Add(KeysSortSeconds(rows));
   }
 
+  Samples stateSort, bareStates;
+  for (int i = 0; i < kRepeats; ++i) {
+    ClickSeconds(zarvik, "&Refresh");  // nothing read, unsorted, and the next click sorts ascending
+    BareStates expected = BareStateSort(resultPath);
+    stateSort.Add(StateSortSeconds(zarvik, expected));
+    // The baseline in turn before and after the click.
+    bareStates.Add(i % 2 == 0 ? expected.seconds : BareStateSort(resultPath).seconds);
+  }
+
   double rowCount = static_cast<double>(rows.size());
   std::printf("  %d top-level windows, %zu rows listed\n", enumerated, rows.size());
   PrintRatio("Refresh, against the bare enumeration", refresh, windowless, 1.15);
@@ -329,6 +376,7 @@ void MeasureAt(int count) {
               windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6);
   std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
   PrintRatio("title sort, against CompareStringW alone", sort, keys, 1.5);
+  PrintRatio("State sort, against reading and sorting", stateSort, bareStates, 1.5);
   double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
   double peakPerRow =
       (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;

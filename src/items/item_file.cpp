@@ -1,11 +1,24 @@
 #include "items/item_file.h"
 
+#include <cstring>
+
 namespace zarvik {
 
 namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfData = '\x1A';
+// Where the first CR or 0x1A stands, or npos. Two memchr calls cost a fraction of find_first_of, which
+// searches its set of bytes once for every byte it passes.
+std::size_t FindLineStop(std::string_view bytes) {
+  const void* carriageReturn = std::memchr(bytes.data(), kCarriageReturn, bytes.size());
+  const std::size_t end =
+      carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - bytes.data()) : bytes.size();
+  const void* endOfData = std::memchr(bytes.data(), kEndOfData, end);
+  if (endOfData) return static_cast<std::size_t>(static_cast<const char*>(endOfData) - bytes.data());
+  return carriageReturn ? end : std::string_view::npos;
+}
+
 }  // namespace
 
 void ItemLineReader::Feed(std::string_view bytes, ItemLineSink& lines) {
@@ -16,7 +29,7 @@ void ItemLineReader::Feed(std::string_view bytes, ItemLineSink& lines) {
     if (bytes.front() == kLineFeed) bytes.remove_prefix(1);
   }
   while (!bytes.empty()) {
-    const auto stop = bytes.find_first_of("\r\x1A");
+    const std::size_t stop = FindLineStop(bytes);
     const std::string_view text = bytes.substr(0, stop);
     if (!text.empty()) {
       lines.AppendToLine(text);

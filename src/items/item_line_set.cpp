@@ -19,12 +19,6 @@ constexpr std::size_t kMaxBufferSize = std::numeric_limits<std::uint32_t>::max()
 
 }  // namespace
 
-void ItemLineSet::Reserve(std::uint64_t fileSize) {
-  // A last line without a line end takes one byte more here than in the file.
-  if (fileSize >= kMaxBufferSize || fileSize + 1 > buffer_.max_size()) throw std::bad_alloc();
-  buffer_.reserve(static_cast<std::size_t>(fileSize) + 1);
-}
-
 void ItemLineSet::AppendToLine(std::string_view bytes) {
   if (bytes.size() >= kMaxBufferSize - buffer_.size()) throw std::bad_alloc();
   buffer_.append(bytes);
@@ -38,8 +32,6 @@ void ItemLineSet::EndLine() {
       Grow();
       slot = Slot(line);
     }
-    // Appending the kTerminator fits in the reserved room; it would move the buffer only without it,
-    // and then the line read so far is taken along.
     buffer_.push_back(kTerminator);
     slots_[slot] = static_cast<std::uint32_t>(lineStart_ + 1);
     ++count_;

@@ -11,17 +11,16 @@ namespace zarvik {
 
 // The distinct lines of an item file, for a membership test in constant time. Each distinct line is
 // held once, in one buffer, followed by a CR (which no line holds); an open-addressing table holds their
-// offsets. A file of a million empty lines thus takes one byte, and one of distinct lines about its own
-// size and at most eleven bytes a line more. Duplicates and the order of the lines, which no membership
-// test can see, are not kept. An allocation that fails throws std::bad_alloc and leaves the set usable.
+// offsets. The buffer grows with the distinct lines read, never with the file's size: a file of a
+// million empty lines thus takes one byte, and one of distinct lines about its own size and at most
+// eleven bytes a line more. Duplicates and the order of the lines, which no membership test can see,
+// are not kept. The lines held may take up to 4 GiB. An allocation that fails throws std::bad_alloc
+// and leaves the set usable.
 class ItemLineSet : public ItemLineSink {
  public:
-  // Room for the lines of a file of this size, taken at once, so that the buffer never grows by copying.
-  // The pages of a reservation that the lines do not fill are never touched.
-  void Reserve(std::uint64_t fileSize);
   void AppendToLine(std::string_view bytes) override;
   void EndLine() override;
-  // Gives back the room that Reserve took and the lines did not fill.
+  // Gives back the room that the buffer's growth took and the lines did not fill.
   void ShrinkToFit();
 
   bool Contains(std::string_view line) const;

@@ -13,7 +13,7 @@ void LoadItemList(const std::string& path, zarvik::FileSystem& files) {
   zarvik::ItemLineSet lines;
   try {
     std::unique_ptr<zarvik::FileReader> file = files.OpenForReading(path);
-    lines.Reserve(file->Size());
+    if (!file) return;  // a device or a pipe after all: no file
     zarvik::ItemLineReader reader;
     std::string chunk(64 * 1024, '\0');
     while (!reader.DataEnded()) {

@@ -12,7 +12,8 @@ namespace WinClass {
 // Absent until a load finds its file; each such load replaces it.
 extern std::optional<zarvik::ItemLineSet> ItemList;
 
-// Replaces ItemList by the lines of the file when a regular file exists under the path, else does nothing.
+// Replaces ItemList by the lines of the file when a regular file exists under the path, else does nothing;
+// a device, a pipe or the console under the path is no file.
 // Throws EInOutError when opening, reading or closing fails; ItemList then holds the lines read before.
 // When memory runs out, ItemList stays as it was before the load, and the error is the system's own for
 // that (ERROR_NOT_ENOUGH_MEMORY).

@@ -238,6 +238,10 @@ bool TListView::CustomSort(TLVCompare compare, LPARAM data) {
   return true;
 }
 
+void TListView::UpdateItems(int first, int last) {
+  if (HandleAllocated()) SendMessageW(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+}
+
 int TListView::FindRow(std::wstring_view wanted, UINT flags, int start) {
   // Only texts are searched: the rows have no user values or positions to look for.
   if (!(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;

@@ -154,6 +154,8 @@ class TListView : public TWinControl {
   // in their order; the selected rows stay selected, the focused row focused, the selection's anchor
   // where it was.
   bool CustomSort(TLVCompare compare, LPARAM data);
+  // Draws the rows from first to last (positions) again, asking for their texts anew.
+  void UpdateItems(int first, int last);
 
  protected:
   CreateParams GetCreateParams() override;

@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwchar>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/save_steps.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -56,9 +57,6 @@ std::wstring LongPath(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
-// The folder part of a path, with its trailing separator.
-std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
-
 void WriteAll(HANDLE file, std::string_view contents) {
   while (!contents.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1u << 30));
@@ -68,100 +66,93 @@ void WriteAll(HANDLE file, std::string_view contents) {
   }
 }
 
-void SeekToStart(HANDLE file) {
-  if (!SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) ThrowLastError();
+// Where the file really is, symbolic links and junctions followed.
+std::optional<std::wstring> FinalPath(HANDLE file) {
+  DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size == 0) return std::nullopt;
+  std::wstring final(size, L'\0');
+  size = GetFinalPathNameByHandleW(file, final.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size == 0 || size >= final.size()) return std::nullopt;
+  final.resize(size);
+  return final;
 }
 
-// Copies from the current position of source to the end, into target at its current position.
-void CopyRest(HANDLE source, HANDLE target) {
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) ThrowLastError();
-    if (read == 0) return;
-    WriteAll(target, std::string_view(buffer.data(), read));
-  }
-}
+bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
-// Ends the file at the current position and has its bytes on the disk.
-void EndAndFlush(HANDLE file) {
-  if (!SetEndOfFile(file) || !FlushFileBuffers(file)) ThrowLastError();
-}
-
-// A new file in the folder under a short name of its own (8.3, so that a path near MAX_PATH stays
-// within it), removed again on destruction unless Release() says it has gone elsewhere or must stay.
-class TemporaryFile {
+class Win32SaveFile : public SaveFileHandle {
  public:
-  TemporaryFile(const std::wstring& folder, DWORD attributes) : file_(CreateBeside(folder, attributes, path_)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
+  explicit Win32SaveFile(HANDLE handle) : file_(handle) {}
+
+  std::string ReadAll() override {
+    SeekToStart();
+    std::string bytes;
+    char buffer[64 * 1024];
     try {
-      file_.Close();
-    } catch (const EInOutError&) {
+      for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file_.Get(), buffer, sizeof buffer, &read, nullptr)) ThrowLastError();
+        if (read == 0) return bytes;
+        bytes.append(buffer, read);
+      }
+    } catch (const std::bad_alloc&) {
+      ThrowError(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (!path_.empty()) DeleteFileW(path_.c_str());
   }
 
-  HANDLE Handle() const { return file_.Get(); }
-  const std::wstring& Path() const { return path_; }
-  void Close() { file_.Close(); }
-  // The file is no longer this object's to remove: it has taken another name, or it must stay.
-  void Release() { path_.clear(); }
+  void WriteAll(std::string_view bytes) override {
+    SeekToStart();
+    zarvik::WriteAll(file_.Get(), bytes);
+    if (!SetEndOfFile(file_.Get()) || !FlushFileBuffers(file_.Get())) ThrowLastError();
+  }
+
+  void Close() override { file_.Close(); }
 
  private:
-  static HANDLE CreateBeside(const std::wstring& folder, DWORD attributes, std::wstring& path) {
-    const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
-    for (DWORD attempt = 0;; ++attempt) {
-      wchar_t name[16];
-      std::swprintf(name, 16, L"~zv%05lx.tmp", static_cast<unsigned long>((seed + attempt * 40503u) & 0xFFFFF));
-      path = folder + name;
-      HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) return file;
-      DWORD error = GetLastError();
-      if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) ThrowError(error);
-    }
+  void SeekToStart() {
+    if (!SetFilePointerEx(file_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) ThrowLastError();
   }
 
-  std::wstring path_;  // before file_, which is made with it
   FileHandle file_;
 };
 
-// What the save needs to know of a file that already exists under the path.
-struct ExistingFile {
-  std::wstring path;  // the file itself, with symbolic links and junctions followed
-  DWORD attributes;
-  DWORD links;  // the number of names (hard links) the file has
-};
+// Wine's ReplaceFileW moves the target aside before the fresh file takes its name, so that for a moment
+// no file has it; its rename that replaces (MoveFileExW) is one rename(2). Windows' ReplaceFileW is one
+// step and also keeps what belongs to the file rather than to its bytes: attributes, security,
+// alternate streams, encryption, compression.
+bool UnderWine() {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
 
-// Opening the path follows symbolic links and junctions (also Unix symbolic links under Wine); the
-// handle then tells where the file really is. Empty when nothing exists under the path.
-std::optional<ExistingFile> FindExisting(const std::wstring& path) {
+// The refusals of a replace that pass: virus scanners and indexers open a freshly written file for a
+// moment, and a replace tried again shortly after then succeeds.
+bool IsPassingRefusal(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+}  // namespace
+
+SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
+  // Opening the path follows symbolic links and junctions (also Unix symbolic links under Wine); the
+  // handle then tells where the file really is.
   HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return SaveTarget{path};
     ThrowError(error);
   }
   FileHandle file(opened);
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.Get(), &information)) ThrowLastError();
-  ExistingFile existing{path, information.dwFileAttributes, information.nNumberOfLinks};
-  DWORD size = GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (size > 0) {
-    std::wstring final(size, L'\0');
-    size = GetFinalPathNameByHandleW(file.Get(), final.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (size > 0 && size < final.size()) existing.path = final.substr(0, size);
-  }
-  return existing;
+  SaveTarget target{path, true, information.dwFileAttributes, information.nNumberOfLinks};
+  target.path = FinalPath(file.Get()).value_or(path);
+  return target;
 }
 
-// Before anything is written, an existing target that could not be opened for writing (read-only, a
-// folder, held open by another program that shares neither reading nor writing) is refused with the
-// error of that open. The attribute is checked first: Wine run as root opens read-only files for writing.
-void RefuseUnwritable(const ExistingFile& target) {
+// The attribute is checked first: Wine run as root opens read-only files for writing.
+void Win32SaveSteps::RefuseUnwritable(const SaveTarget& target) {
   if (target.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ThrowError(ERROR_ACCESS_DENIED);
   HANDLE probe = CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -169,87 +160,100 @@ void RefuseUnwritable(const ExistingFile& target) {
   CloseHandle(probe);
 }
 
-// The refusals of a replace that another program's handle or the folder's permissions cause. Virus
-// scanners and indexers open a freshly written file for a moment; a replace tried again shortly after
-// then succeeds.
-bool IsRefusal(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+std::vector<std::wstring> Win32SaveSteps::TemporaryCandidates(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"~zv*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
 }
 
-// The fresh file takes the target's place in one step. ReplaceFileW keeps what belongs to the file
-// rather than to its bytes: its attributes, security, alternate streams, encryption and compression.
-// The old file passes through the backup name, which is removed afterwards. False when the replace is
-// refused; the target then is as it was.
-bool ReplaceKeepingIdentity(const std::wstring& target, TemporaryFile& fresh) {
-  TemporaryFile backup(FolderOf(target), 0);
-  backup.Close();
+// Opened sharing nothing, the file is removed only when no one else has it open.
+void Win32SaveSteps::RemoveUnused(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+std::unique_ptr<SaveFileHandle> Win32SaveSteps::CreateNew(const std::wstring& path, std::uint32_t attributes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
+  return std::make_unique<Win32SaveFile>(file);
+}
+
+// Others may go on reading and writing it, as they do when the save writes in place because of them.
+std::unique_ptr<SaveFileHandle> Win32SaveSteps::OpenExisting(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
+  return std::make_unique<Win32SaveFile>(file);
+}
+
+void Win32SaveSteps::Replace(const std::wstring& fresh, const std::wstring& target) {
   constexpr int attempts = 10;
   constexpr DWORD pauseMs = 50;
   for (int attempt = 1;; ++attempt) {
-    if (ReplaceFileW(target.c_str(), fresh.Path().c_str(), backup.Path().c_str(), 0, nullptr, nullptr)) {
-      fresh.Release();
-      return true;
-    }
+    const BOOL replaced =
+        UnderWine() ? MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                    : ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, 0, nullptr, nullptr);
+    if (replaced) return;
     const DWORD error = GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      // The old file is under the backup name and the target's name is free: put it back.
-      if (!MoveFileExW(backup.Path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        backup.Release();  // the old bytes stay there
-        ThrowError(error);
-      }
-      return false;
-    }
-    if (!IsRefusal(error)) ThrowError(error);
-    if (attempt == attempts) return false;
+    if (!IsPassingRefusal(error) || attempt == attempts) ThrowError(error);
     Sleep(pauseMs);
   }
 }
 
-// Writes the bytes into the target itself, which keeps every name and link it has and everything that
-// belongs to the file. Taken only once the bytes are safe on the disk in a temporary file beside it. A
-// copy of the old bytes is made first; when the write fails they are put back from it and the error of
-// the write is reported. Should putting them back fail too, the copy stays beside the target.
-void WriteInPlace(const std::wstring& target, std::string_view contents) {
-  HANDLE opened = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) ThrowLastError();
-  FileHandle file(opened);
-  TemporaryFile old(FolderOf(target), 0);
-  CopyRest(file.Get(), old.Handle());
-  if (!FlushFileBuffers(old.Handle())) ThrowLastError();
-  try {
-    SeekToStart(file.Get());
-    WriteAll(file.Get(), contents);
-    EndAndFlush(file.Get());
-  } catch (const EInOutError&) {
-    try {
-      SeekToStart(file.Get());
-      SeekToStart(old.Handle());
-      CopyRest(old.Handle(), file.Get());
-      EndAndFlush(file.Get());
-    } catch (const EInOutError&) {
-      old.Release();
+// A second name is made only where the name is free, also of a symbolic link that names no file, which
+// a rename would replace (under Wine). Where the disk has no second names, the rename is the step.
+bool Win32SaveSteps::PlaceNew(const std::wstring& fresh, const std::wstring& name) {
+  if (!CreateHardLinkW(name.c_str(), fresh.c_str(), nullptr)) {
+    DWORD error = GetLastError();
+    if (IsNameTaken(error)) return false;
+    if (!MoveFileExW(fresh.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      error = GetLastError();
+      if (IsNameTaken(error)) return false;
+      ThrowError(error);
     }
-    throw;
   }
-  file.Close();
+  return true;
 }
 
+// Creating the file through the link follows it, as opening one does.
+std::wstring Win32SaveSteps::CreateThroughLink(const std::wstring& link) {
+  HANDLE file = CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
+  FileHandle made(file);
+  std::wstring path = FinalPath(made.Get()).value_or(link);
+  made.Close();
+  return path;
+}
+
+void Win32SaveSteps::Remove(const std::wstring& path) { DeleteFileW(path.c_str()); }
+
+std::uint32_t Win32SaveSteps::NameSeed() { return GetTickCount() ^ (GetCurrentProcessId() << 8); }
+
+namespace {
+
+// Reads the file up to the size it had when it was opened: a file that grows meanwhile (a log that
+// another program appends to) would keep the reader busy for ever.
 class Win32FileReader : public FileReader {
  public:
-  explicit Win32FileReader(HANDLE handle) : file_(handle) {}
-
-  std::uint64_t Size() override {
+  explicit Win32FileReader(HANDLE handle) : file_(handle) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file_.Get(), &size)) ThrowLastError();
-    return static_cast<std::uint64_t>(size.QuadPart);
+    left_ = static_cast<std::uint64_t>(size.QuadPart);
   }
 
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD read = 0;
-    DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!ReadFile(file_.Get(), buffer, wanted, &read, nullptr)) ThrowLastError();
+    DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>({size, left_, 1u << 30}));
+    if (wanted > 0 && !ReadFile(file_.Get(), buffer, wanted, &read, nullptr)) ThrowLastError();
+    left_ -= read;
     return read;
   }
 
@@ -257,49 +261,42 @@ class Win32FileReader : public FileReader {
 
  private:
   FileHandle file_;
+  std::uint64_t left_;
 };
+
+// Names in the device namespace: NUL, CON, COM1 and the like, which GetFullPathNameW gives as \\.\NUL
+// also at the end of a folder's path, and pipes (\\.\pipe\...).
+bool IsDevicePath(const std::wstring& path) { return path.starts_with(L"\\\\.\\"); }
 
 }  // namespace
 
+// A device passes the attribute test under some names (CON does, under Wine).
 bool Win32FileSystem::IsRegularFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+  const std::wstring full = LongPath(path);
+  if (IsDevicePath(full)) return false;
+  DWORD attributes = GetFileAttributesW(full.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A pipe, a console or a serial port may pass the attribute test, and a read of it can wait for ever;
-// opening one does not wait, so the type of what was opened is checked before anything is read.
+// A pipe, a console or a serial port may also stand under a name on a disk (a Unix link to one under
+// Wine), and a read of it can wait for ever; opening one does not wait, so the type of what was opened
+// is checked before anything is read.
 std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& path) {
-  HANDLE opened = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const std::wstring full = LongPath(path);
+  if (IsDevicePath(full)) return nullptr;
+  HANDLE opened = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (opened == INVALID_HANDLE_VALUE) ThrowLastError();
-  auto reader = std::make_unique<Win32FileReader>(opened);
-  if (GetFileType(opened) != FILE_TYPE_DISK) ThrowError(ERROR_BAD_FILE_TYPE);
-  return reader;
+  if (GetFileType(opened) != FILE_TYPE_DISK) {
+    CloseHandle(opened);
+    return nullptr;
+  }
+  return std::make_unique<Win32FileReader>(opened);
 }
 
-// Emptying the target and writing into it would lose the user's file whenever the disk fills or the
-// write fails half-way. The bytes go to a new file beside the file first; once all of them are on the
-// disk, that file replaces it in one step. A file with more than one name, or one whose replace is
-// refused, is written in place instead, with its old bytes kept aside until the write has succeeded.
 void Win32FileSystem::SaveFile(const std::string& path, std::string_view contents) {
-  const std::wstring given = LongPath(path);
-  const std::optional<ExistingFile> existing = FindExisting(given);
-  if (existing) RefuseUnwritable(*existing);
-  const std::wstring& target = existing ? existing->path : given;
-  // A hidden or system file stays so also where the replace does not carry the attributes over (Wine).
-  const DWORD kept = existing ? existing->attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
-
-  TemporaryFile fresh(FolderOf(target), kept);
-  WriteAll(fresh.Handle(), contents);
-  if (!FlushFileBuffers(fresh.Handle())) ThrowLastError();
-  fresh.Close();
-  if (!existing) {
-    if (!MoveFileExW(fresh.Path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) ThrowLastError();
-    fresh.Release();
-    return;
-  }
-  if (existing->links == 1 && ReplaceKeepingIdentity(target, fresh)) return;
-  WriteInPlace(target, contents);
+  Win32SaveSteps steps;
+  SaveThroughSteps(steps, LongPath(path), contents);
 }
 
 }  // namespace zarvik

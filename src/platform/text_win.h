@@ -11,8 +11,8 @@ namespace zarvik {
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 
-// A window text for the Unicode functions, and back: on Windows both are UTF-16 units. The system's
-// functions read the units through the pointer; the program never reads them as the other type.
+// A window text for the Unicode functions, and back: on Windows both types are UTF-16 units. A view is
+// only handed to the system's functions or copied whole, never read unit by unit as the other type.
 inline std::wstring_view AsWide(std::u16string_view text) {
   return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,38 @@ namespace zarvik {
 
 // A top-level window: its handle's 32 significant bits (a 64-bit handle is their sign extension).
 using WindowHandle = std::uint32_t;
+
+// A rectangle in screen coordinates, right and bottom exclusive.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// What the window system tells of a window without asking the window itself, so that reading it cannot
+// wait on a window whose program has stopped answering.
+struct WindowFacts {
+  bool exists = false;
+  bool visible = false;    // WS_VISIBLE
+  bool minimized = false;
+  // Where the window is or, minimized, where it comes back when restored: its normal place.
+  ScreenRect rect;
+  bool onMonitor = true;   // rect lies on a monitor; an empty one by its top left corner
+  std::optional<std::uint8_t> layeredAlpha;  // the constant alpha of a layered window that has one
+  std::optional<bool> cloaked;               // empty where the system cannot tell
+  bool hung = false;       // its thread has taken no message for some seconds
+  bool elevated = false;   // its process has a higher integrity level than this one
+};
+
+// The program a window belongs to.
+struct WindowProcess {
+  std::uint32_t id = 0;
+  std::u16string imageName;  // the file name of the program; empty when it cannot be read
+};
 
 // The desktop's top-level windows as the logic sees them. Texts are read as the window system holds them,
 // through its Unicode functions, each with its exact ANSI form.
@@ -27,6 +60,14 @@ class TopLevelWindows {
   // back in its most recent size and place without activating it.
   virtual void Hide(WindowHandle window) = 0;
   virtual void Show(WindowHandle window) = 0;
+  // Reads only what the window system holds, never asking the window.
+  virtual WindowFacts Facts(WindowHandle window) = 0;
+  virtual WindowProcess ProcessOf(WindowHandle window) = 0;
+  // The work area of the monitor nearest to the rectangle.
+  virtual ScreenRect NearestWorkArea(const ScreenRect& rect) = 0;
+  // Moves the window to the rectangle's top left corner, and gives it the rectangle's size unless
+  // keepSize, without activating it and without waiting for it.
+  virtual void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) = 0;
   // The locale's collation of two texts, as the column sort orders them: negative, 0 or positive.
   virtual int Collate(std::u16string_view first, std::u16string_view second) const = 0;
 };

@@ -1,6 +1,14 @@
 #include "platform/top_level_windows_win.h"
 
+#include <dwmapi.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
 #include "platform/forms_win.h"
+#include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -18,6 +26,52 @@ WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window) {
   int length = read(window, text, static_cast<int>(std::size(text)));
   static const Win32AnsiCodePage ansi;
   return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
+}
+
+struct KernelHandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueKernelHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, KernelHandleCloser>;
+
+// Limited information is all that a process of another user or of a higher integrity level grants.
+UniqueKernelHandle OpenProcessOf(HWND window, DWORD* id = nullptr) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (id) *id = processId;
+  return UniqueKernelHandle(processId ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) : nullptr);
+}
+
+// The integrity level's relative identifier (SECURITY_MANDATORY_MEDIUM_RID...); empty when the token
+// cannot be read.
+std::optional<DWORD> IntegrityLevelOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!process || !OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
+  UniqueKernelHandle owned(token);
+  alignas(TOKEN_MANDATORY_LABEL) BYTE buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) return std::nullopt;
+  PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+  UCHAR count = *GetSidSubAuthorityCount(sid);
+  if (count == 0) return std::nullopt;
+  return *GetSidSubAuthority(sid, count - 1U);
+}
+
+ScreenRect ScreenRectOf(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+// The rectangle as the monitors judge it. An empty one meets no monitor wherever it is: it is judged by
+// its top left corner.
+RECT MonitorProbe(const ScreenRect& rect) {
+  return {rect.left, rect.top, std::max(rect.right, rect.left + 1), std::max(rect.bottom, rect.top + 1)};
+}
+
+// A normal place is kept in workspace coordinates, which start at the primary monitor's work area
+// (beside a task bar at the left or the top), unless the window is a tool window.
+RECT NormalPlaceOnScreen(HWND window, const WINDOWPLACEMENT& placement) {
+  RECT place = placement.rcNormalPosition;
+  if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return place;
+  RECT workArea{};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) OffsetRect(&place, workArea.left, workArea.top);
+  return place;
 }
 
 }  // namespace
@@ -41,6 +95,79 @@ void Win32TopLevelWindows::Hide(WindowHandle window) { ShowWindowAsync(WindowOf(
 void Win32TopLevelWindows::Show(WindowHandle window) {
   HWND shown = WindowOf(window);
   ShowWindowAsync(shown, IsZoomed(shown) && !IsIconic(shown) ? SW_SHOWNA : SW_SHOWNOACTIVATE);
+}
+
+WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
+  HWND window = WindowOf(handle);
+  WindowFacts facts;
+  if (!IsWindow(window)) return facts;
+  facts.exists = true;
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  facts.visible = style & WS_VISIBLE;
+  facts.minimized = style & WS_MINIMIZE;
+  RECT place{};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (facts.minimized && GetWindowPlacement(window, &placement)) {
+    place = NormalPlaceOnScreen(window, placement);
+  } else {
+    GetWindowRect(window, &place);
+  }
+  facts.rect = ScreenRectOf(place);
+  RECT probe = MonitorProbe(facts.rect);
+  facts.onMonitor = MonitorFromRect(&probe, MONITOR_DEFAULTTONULL) != nullptr;
+  BYTE alpha = 0;
+  DWORD layered = 0;
+  if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+      GetLayeredWindowAttributes(window, nullptr, &alpha, &layered) && (layered & LWA_ALPHA)) {
+    facts.layeredAlpha = alpha;
+  }
+  // The desktop window manager's library is not loaded before a state is first read; where it lacks the
+  // attribute (older systems, Wine) the system cannot tell.
+  static LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute(L"dwmapi.dll", "DwmGetWindowAttribute");
+  DWORD cloaked = 0;
+  if (auto* get = dwmGetWindowAttribute.Get(); get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
+    facts.cloaked = cloaked != 0;
+  facts.hung = IsHungAppWindow(window);
+  static const std::optional<DWORD> ownLevel = IntegrityLevelOf(GetCurrentProcess());
+  std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).get());
+  facts.elevated = level && ownLevel && *level > *ownLevel;
+  return facts;
+}
+
+WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
+  WindowProcess process;
+  DWORD id = 0;
+  UniqueKernelHandle opened = OpenProcessOf(WindowOf(handle), &id);
+  process.id = id;
+  if (!opened) return process;
+  // A path beyond MAX_PATH characters is read in full: the name is the part after the last backslash.
+  for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
+    std::wstring path(capacity, L'\0');
+    DWORD size = capacity;
+    if (QueryFullProcessImageNameW(opened.get(), 0, path.data(), &size)) {
+      path.resize(size);
+      process.imageName = AsUtf16(std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1));
+      break;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  }
+  return process;
+}
+
+ScreenRect Win32TopLevelWindows::NearestWorkArea(const ScreenRect& rect) {
+  RECT probe = MonitorProbe(rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromRect(&probe, MONITOR_DEFAULTTONEAREST), &monitor);
+  return ScreenRectOf(monitor.rcWork);
+}
+
+// Asynchronous, as Show is: a window of another thread takes the move from its queue, after a show asked
+// for before. (Setting the placement instead is refused for another process's window under Wine.)
+void Win32TopLevelWindows::Move(WindowHandle window, const ScreenRect& rect, bool keepSize) {
+  SetWindowPos(WindowOf(window), nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+               SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS | (keepSize ? SWP_NOSIZE : 0));
 }
 
 // lstrcmpA's comparison of the Unicode texts: the thread's locale, no flags; texts with ANSI forms keep the

@@ -23,6 +23,10 @@ class Win32TopLevelWindows : public TopLevelWindows {
   WindowText ClassName(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
+  WindowFacts Facts(WindowHandle window) override;
+  WindowProcess ProcessOf(WindowHandle window) override;
+  ScreenRect NearestWorkArea(const ScreenRect& rect) override;
+  void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override;
   int Collate(std::u16string_view first, std::u16string_view second) const override;
 };
 

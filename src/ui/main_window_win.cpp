@@ -1,7 +1,9 @@
 #include "ui/main_window_win.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include "items/win_class.h"
@@ -9,6 +11,7 @@
 #include "ui/about_win.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
+#include "winlist/window_state.h"
 #include "zarvik_version.h"
 
 namespace zarvik {
@@ -17,15 +20,50 @@ TPlovent1* Plovent1 = nullptr;
 
 namespace {
 
-const WindowRecord& RecordOf(const TListItem& item) { return static_cast<const WindowRow&>(*item.Data).record; }
+WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
+const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
+
+// How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
+// looked at meanwhile (milliseconds), and for how long at most in one look.
+constexpr std::chrono::milliseconds kChangeDeadline{1000};
+constexpr int kChangePoll = 50;
+constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
 }  // namespace
+
+WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
+
+std::u16string WindowRow::Text(int column) const {
+  if (column == kProcessColumn) return Process();
+  if (column == kStateColumn) return State();
+  return ColumnText(record, column);
+}
+
+std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
+
+WindowRow::Details& WindowRow::Kept() const {
+  if (!details_) details_ = std::make_unique<Details>();
+  return *details_;
+}
+
+const std::u16string& WindowRow::Process() const {
+  std::optional<std::u16string>& process = Kept().process;
+  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  return *process;
+}
+
+const std::u16string& WindowRow::State() const {
+  std::optional<std::u16string>& state = Kept().state;
+  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  return *state;
+}
 
 // The stored description: the components in their stored order with their stored properties.
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
   WindowClassName = L"TPlovent1";
   SetCaption("Zarvik");
-  SetBounds(221, 114, 590, 330);
+  // Wide enough for every column at its width beside the button panel, with the list's scroll bar.
+  SetBounds(221, 114, 910, 330);
   Position = poScreenCenter;
   Scaled = false;
   Font.SetName("ＭＳ Ｐゴシック");
@@ -48,7 +86,8 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
   ListView1->SetTabOrder(0);
-  for (auto [caption, width] : {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}}) {
+  for (auto [caption, width] :
+       {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}}) {
     TListColumn* column = ListView1->Columns.Add();
     column->SetCaption(caption);
     column->SetWidth(width);
@@ -131,6 +170,10 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   HowtoUseHelp1->SetEnabled(false);
   About2 = item(Help1, "&About...", &TPlovent1::About1Click);
   SetMenu(MainMenu1);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetInterval(kChangePoll);
+  Timer1->OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
 }
 
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
@@ -155,10 +198,12 @@ void TPlovent1::ListWindows(int restrictFlag) {
   // every window would send the application window a WM_GETTEXT through both hooks each time.
   const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
+  awaited_.clear();
+  Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
   ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
-    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record));
+    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record), context_.windows);
   });
   ListView1->Items.EndUpdate();
 }
@@ -169,16 +214,57 @@ void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
   ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
+  const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
+  std::unordered_set<TListItem*> acted;
+  for (TListItem* item : SelectedItems()) {
+    auto window = RowOf(*item).Window();
+    if (!window) continue;
+    acted.insert(item);
+    awaited_.push_back({item, *window, Hide, deadline});
+  }
+  // A row acted on again waits for the latest change only.
+  std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
+    return acted.count(awaited.item) && awaited.deadline != deadline;
+  });
+  Timer1->SetEnabled(!awaited_.empty());
+}
+
+void TPlovent1::Timer1Timer(TObject*) {
+  // A tick looks at rows for a few milliseconds at most, so that a large selection cannot hold the
+  // program up; the next tick goes on with the rows not looked at.
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t left = awaited_.size(); left > 0 && std::chrono::steady_clock::now() - start < kChangeTickBudget;
+       --left) {
+    AwaitedChange awaited = awaited_.front();
+    awaited_.pop_front();
+    WindowFacts facts = context_.windows.Facts(awaited.window);
+    // A shown window has taken the change once it is back where it can be seen: restored, and moved in
+    // from off the monitors (the move comes after the show).
+    bool taken = !facts.exists || (awaited.hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor);
+    if (!taken && std::chrono::steady_clock::now() < awaited.deadline) {
+      awaited_.push_back(awaited);
+      continue;
+    }
+    RowOf(*awaited.item).SetState(StateText(facts));
+    ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
+  }
+  if (awaited_.empty()) Timer1->SetEnabled(false);
+}
+
+std::vector<TListItem*> TPlovent1::SelectedItems() const {
+  std::vector<TListItem*> items;
+  int count = ListView1->SelCount();
+  TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
+  for (int done = 0; done < count && item; ++done) {
+    items.push_back(item);
+    item = ListView1->GetNextItem(item, sdBelow, isSelected);
+  }
+  return items;
 }
 
 std::vector<WindowRecord> TPlovent1::SelectedRecords() const {
   std::vector<WindowRecord> records;
-  int count = ListView1->SelCount();
-  TListItem* item = count > 0 ? ListView1->Selected() : nullptr;
-  for (int done = 0; done < count && item; ++done) {
-    records.push_back(RecordOf(*item));
-    item = ListView1->GetNextItem(item, sdBelow, isSelected);
-  }
+  for (TListItem* item : SelectedItems()) records.push_back(RecordOf(*item));
   return records;
 }
 
@@ -194,8 +280,16 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   ListView1->CustomSort(nullptr, index - 1);
 }
 
+// Process and State are read at a row's first comparison, so that a sort by them reads every row once.
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  Compare = SortCompare(context_.windows, Data, orders_, RecordOf(*Item1), RecordOf(*Item2));
+  const WindowRow &first = RowOf(*Item1), &second = RowOf(*Item2);
+  if (Data + 1 == WindowRow::kProcessColumn) {
+    Compare = SortCompare(context_.windows, Data, orders_, first.Process(), second.Process());
+  } else if (Data + 1 >= WindowRow::kStateColumn) {
+    Compare = SortCompare(context_.windows, Data, orders_, first.State(), second.State());
+  } else {
+    Compare = SortCompare(context_.windows, Data, orders_, first.record, second.record);
+  }
 }
 
 }  // namespace zarvik

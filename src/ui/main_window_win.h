@@ -1,6 +1,10 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,18 +15,41 @@
 #include "platform/dialogs_win.h"
 #include "platform/forms_win.h"
 #include "platform/menus_win.h"
+#include "platform/timer_win.h"
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
 
-// A row of the window list: the window's record, which the list shows.
+// A row of the window list: the window's record, which the list shows, then the window's Process and
+// State, each read when first needed (the row drawn or read from outside, a sort by it) and kept for the
+// listing.
 class WindowRow : public TListItemData {
  public:
-  explicit WindowRow(WindowRecord record) : record(std::move(record)) {}
-  std::u16string Text(int column) const override { return ColumnText(record, column); }
+  static constexpr int kProcessColumn = 3;
+  static constexpr int kStateColumn = 4;
+
+  WindowRow(WindowRecord record, TopLevelWindows& windows);
+  std::u16string Text(int column) const override;
+  const std::u16string& Process() const;
+  const std::u16string& State() const;
+  // The State as read anew, once a Hide or a Show has reached the window.
+  void SetState(std::u16string state) { Kept().state = std::move(state); }
+  // The window of the record's handle text; empty for a text that is none.
+  std::optional<WindowHandle> Window() const;
+
   const WindowRecord record;
+
+ private:
+  struct Details {
+    std::optional<std::u16string> process;
+    std::optional<std::u16string> state;
+  };
+  // Made on the first read: most rows of a long list are never drawn, and hold only the pointer.
+  Details& Kept() const;
+  TopLevelWindows& windows_;
+  mutable std::unique_ptr<Details> details_;
 };
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
@@ -65,6 +92,8 @@ class TPlovent1 : public TForm {
   TMenuItem* HowtoUseHelp1 = nullptr;
   TMenuItem* SearchforHelpOn1 = nullptr;
   TMenuItem* Contents1 = nullptr;
+  // Reads the State of rows acted on by Hide or Show again once their windows took the change.
+  TTimer* Timer1 = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -78,6 +107,7 @@ class TPlovent1 : public TForm {
   void ItemReset1Click(TObject* Sender);
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
+  void Timer1Timer(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
@@ -85,14 +115,26 @@ class TPlovent1 : public TForm {
   std::uint8_t TitleOrder() const { return orders_.titleOrder; }
   std::uint8_t ClassOrder() const { return orders_.classOrder; }
   std::uint8_t HandleOrder() const { return orders_.handleOrder; }
+  std::uint8_t ProcessOrder() const { return orders_.processOrder; }
+  std::uint8_t StateOrder() const { return orders_.stateOrder; }
 
  private:
   // Empties the list and lists again with the restrict flag.
   void ListWindows(int restrictFlag);
-  // The records of the selected rows, from the first selected row downwards, as many as are selected.
+  // The selected rows and their records, from the first selected row downwards, as many as are selected.
+  std::vector<TListItem*> SelectedItems() const;
   std::vector<WindowRecord> SelectedRecords() const;
+  // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
+  // at the deadline.
+  struct AwaitedChange {
+    TListItem* item;
+    WindowHandle window;
+    bool hide;
+    std::chrono::steady_clock::time_point deadline;
+  };
   ProgramContext& context_;
   SortStates orders_;
+  std::deque<AwaitedChange> awaited_;
 };
 
 extern TPlovent1* Plovent1;

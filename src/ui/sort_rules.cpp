@@ -5,18 +5,19 @@
 
 namespace zarvik {
 
-std::uint8_t NextSortState(std::uint8_t state) { return state == 1 ? 2 : 1; }
+std::uint8_t NextSortState(std::uint8_t state) { return state == 0 || state == 2 ? 1 : 2; }
 
 std::uint8_t& SortStateForColumn(SortStates& states, int columnIndex) {
   if (columnIndex <= 0) return states.titleOrder;
   if (columnIndex == 1) return states.classOrder;
-  return states.handleOrder;
+  if (columnIndex == 2) return states.handleOrder;
+  if (columnIndex == 3) return states.processOrder;
+  return states.stateOrder;
 }
 
 int SortFactor(int data, const SortStates& states) {
-  const bool ascending = (data < 0 && states.titleOrder == 1) || (data == 0 && states.classOrder == 1) ||
-                         (data == 1 && states.handleOrder == 1);
-  return ascending ? 1 : -1;
+  SortStates read = states;  // the column's state by the same rule as a click's, left as it is
+  return SortStateForColumn(read, data + 1) == 1 ? 1 : -1;
 }
 
 namespace {
@@ -33,17 +34,17 @@ struct WideHandleText {
 
 }  // namespace
 
+int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, std::u16string_view first,
+                std::u16string_view second) {
+  return SortFactor(data, states) * windows.Collate(first, second);
+}
+
 int SortCompare(const TopLevelWindows& windows, int data, const SortStates& states, const WindowRecord& first,
                 const WindowRecord& second) {
-  int order;
-  if (data < 0) {
-    order = windows.Collate(first.title.text, second.title.text);
-  } else if (data == 0) {
-    order = windows.Collate(first.className.text, second.className.text);
-  } else {
-    order = windows.Collate(WideHandleText(first.handleText).View(), WideHandleText(second.handleText).View());
-  }
-  return SortFactor(data, states) * order;
+  if (data < 0) return SortCompare(windows, data, states, first.title.text, second.title.text);
+  if (data == 0) return SortCompare(windows, data, states, first.className.text, second.className.text);
+  return SortCompare(windows, data, states, WideHandleText(first.handleText).View(),
+                     WideHandleText(second.handleText).View());
 }
 
 }  // namespace zarvik

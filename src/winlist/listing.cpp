@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "winlist/window_state.h"
+
 namespace zarvik {
 
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
@@ -29,8 +31,15 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
     if (!handle) continue;
     if (hide) {
       windows.Hide(*handle);
-    } else {
-      windows.Show(*handle);
+      continue;
+    }
+    // Read before the window is shown: a minimized one comes back at its normal place, which the facts
+    // give, and the move is taken after the show, both being queued to the window in turn.
+    WindowFacts facts = windows.Facts(*handle);
+    windows.Show(*handle);
+    if (facts.exists && !facts.onMonitor) {
+      ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
+      windows.Move(*handle, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
     }
   }
 }

@@ -31,7 +31,8 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
 
 // Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
-// not a handle is passed over.
+// not a handle is passed over. A window shown whose place lies on no monitor is moved into the work area
+// of the nearest one.
 void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide);
 
 }  // namespace zarvik

@@ -27,6 +27,18 @@ constexpr char kOpenItem = 'O';
 constexpr char kSaveItem = 'S';
 constexpr char kMakeBatch = 'M';
 
+// The bytes of a file whose path, in UTF-8, the ANSI code page may not hold.
+std::string ReadBytesUtf8Path(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(no file)";
+  std::string bytes(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : "|") + part;
@@ -170,18 +182,21 @@ TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLe
     }
   }
   ASSERT_EQ(leftOut, JapaneseSystem() ? 3 : 5);
-  const std::string path = ScratchFolder("save unicode") + "\\saved.itm";
+  // In a folder whose name no ANSI code page holds: the paths go through the Unicode functions.
+  const std::string folder = ScratchFolder("save unicode") + "\\Дом 🔴";
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+  const std::string path = folder + "\\saved.itm";
   FileDialog dialog = ChooseFileCommand(zarvik, kSaveItem);
-  dialog.SetFileName(path);
+  dialog.SetFileNameUtf8(path);
   dialog.Ok();
   WaitUntilClosed(dialog);
   const std::string message = ErrorBoxText(zarvik);
   EXPECT_EQ(message, std::to_string(leftOut) + " windows were left out of the item file for " + kNoAnsiFormReason + ".");
-  EXPECT_EQ(HexBytes(ReadBytes(path)), HexBytes(expected));
+  EXPECT_EQ(HexBytes(ReadBytesUtf8Path(path)), HexBytes(expected));
 
   // Opened again, the file lists exactly the windows it was written for.
   FileDialog open = ChooseFileCommand(zarvik, kOpenItem);
-  open.SetFileName(path);
+  open.SetFileNameUtf8(path);
   open.Ok();
   WaitUntilClosed(open);
   WaitUntilIdle(zarvik);
@@ -324,6 +339,28 @@ TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
 
 // A 3 GB item file (sparse: it takes no room on the disk) cannot be held by the 32-bit build: the error
 // box says so in the system's words, and the item list loaded before stays.
+// The console, a device or a pipe under the chosen name is no file: nothing is reported, and the list
+// loaded before restricts the listing still.
+TEST(OpenItem, TheConsoleOrADeviceIsNoFileAndKeepsTheEarlierList) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("open-device");
+  WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
+  Zarvik zarvik({folder + "\\two.itm"});
+  for (const std::string& name : {std::string("CON"), std::string("NUL"), std::string("COM1"), folder + "\\CON"}) {
+    SCOPED_TRACE(name);
+    FileDialog dialog = ChooseFileCommand(zarvik, kOpenItem);
+    dialog.SetFileName(name);
+    dialog.Ok();
+    WaitUntilClosed(dialog);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "nothing is reported";
+    ClickButton(zarvik.Button("&Refresh"));
+    std::vector<std::string> titles = Titles(zarvik.List().Rows());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"bravo", "delta"}));
+  }
+}
+
 TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   if (sizeof(void*) == 8) GTEST_SKIP() << "the 64-bit build would hold it";
   Fixture fixture({.windows = kSaveWindows});
@@ -578,6 +615,45 @@ TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
   EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"first name.itm", "held.itm", "link.itm", "linked.itm",
                                                            "second name.itm"}))
       << "no temporary file is left behind";
+}
+
+// In a folder where files may be written but none made (chattr +i on the Linux side), the file there
+// is saved all the same, in place, with no error.
+TEST(SaveItem, InAFolderWhereNoFileCanBeMadeTheFileIsWrittenInPlace) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-immutable");
+  const std::string path = folder + "\\list.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  const std::optional<FileIdentity> before = IdentityOf(path);
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  ImmutableFolder immutable(folder);
+  if (!immutable.Made()) GTEST_SKIP() << "chattr +i cannot be had here (it needs root and ext4 or the like)";
+  SaveOverExisting(zarvik, path);
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+  EXPECT_EQ(ReadBytes(path), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(IdentityOf(path), before);
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"list.itm"});
+}
+
+// A symbolic link that names no file: the dialog does not ask, the file it names gets the bytes and the
+// link stays a link. The temporary that a killed save left in that folder is gone afterwards.
+TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftovers) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-dangling");
+  const std::string target = folder + "\\named.itm";
+  WriteBytes(target, "");
+  UnixSymbolicLink link(folder + "\\link.itm", target);
+  DeleteFileW(Wide(target).c_str());
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n");
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  RunCommand(zarvik, kSaveItem, folder + "\\link.itm");
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no question, no error";
+  EXPECT_EQ(ReadBytes(target), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(IdentityOf(folder + "\\link.itm"), IdentityOf(target)) << "the link names the file";
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"link.itm", "named.itm"}));
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {

@@ -1,5 +1,5 @@
-// Libraries planted beside the program: a copy of zarvik.exe in a folder that also holds a winmm.dll and
-// a comdlg32.dll of someone else's, as a downloads folder may.
+// Libraries planted beside the program: a copy of zarvik.exe in a folder that also holds a winmm.dll, a
+// comdlg32.dll and a dwmapi.dll of someone else's, as a downloads folder may.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 namespace zarvik::e2e {
 namespace {
 
-constexpr const char* kPlanted[] = {"winmm.dll", "comdlg32.dll"};
+constexpr const char* kPlanted[] = {"winmm.dll", "comdlg32.dll", "dwmapi.dll"};
 
 // Wine prefers its own libraries to a file beside the program; with these overrides it looks in the
 // program's folder first, as Windows does for every library that is not a known DLL. Wine reads them
@@ -17,7 +17,7 @@ constexpr const char* kPlanted[] = {"winmm.dll", "comdlg32.dll"};
 ProcessOptions InPlantedFolder(const std::string& folder, const char* exe, std::vector<std::string> arguments) {
   return {.exePath = folder + "\\" + exe,
           .arguments = std::move(arguments),
-          .environment = {{"WINEDLLOVERRIDES", "mscoree,mshtml=;winmm,comdlg32=n,b"}},
+          .environment = {{"WINEDLLOVERRIDES", "mscoree,mshtml=;winmm,comdlg32,dwmapi=n,b"}},
           .workingFolder = folder,
           .locale = "C.UTF-8"};
 }
@@ -29,7 +29,7 @@ std::vector<std::string> LoadedMarks(const std::string& folder) {
   return marks;
 }
 
-TEST(PlantedLibraries, AreNeverLoadedOnTheFirstMinimizeOrFileDialog) {
+TEST(PlantedLibraries, AreNeverLoadedOnTheFirstMinimizeFileDialogOrStateRead) {
   const std::string folder = ScratchFolder("planted libraries");
   for (const char* name : kPlanted)
     std::filesystem::copy_file(PathBesideTests("planted_library.dll"), folder + "\\" + name);
@@ -37,13 +37,18 @@ TEST(PlantedLibraries, AreNeverLoadedOnTheFirstMinimizeOrFileDialog) {
     std::filesystem::copy_file(PathBesideTests(exe), folder + "\\" + exe);
 
   // The planted files are what a program that loads the libraries by their bare names gets.
-  Process bare(InPlantedFolder(folder, "load_library.exe", {"winmm.dll", "comdlg32.dll"}));
-  EXPECT_EQ(bare.WaitForExit(), std::optional<DWORD>(2));
-  ASSERT_EQ(LoadedMarks(folder), (std::vector<std::string>{"winmm.dll", "comdlg32.dll"}))
+  Process bare(InPlantedFolder(folder, "load_library.exe", {"winmm.dll", "comdlg32.dll", "dwmapi.dll"}));
+  EXPECT_EQ(bare.WaitForExit(), std::optional<DWORD>(3));
+  ASSERT_EQ(LoadedMarks(folder), (std::vector<std::string>{"winmm.dll", "comdlg32.dll", "dwmapi.dll"}))
       << "the planted libraries would be loaded without the system folder's search";
   for (const char* name : kPlanted) std::filesystem::remove(folder + "\\" + name + ".loaded");
 
+  Fixture fixture({.windows = {{"planted state", "PlantedState"}}});
   Zarvik zarvik = Zarvik::Started(InPlantedFolder(folder, "zarvik.exe", {}));
+  // The first State read asks the desktop window manager's library whether the window is cloaked.
+  RemoteListView list = zarvik.List();
+  ASSERT_EQ(list.ItemText(ListedRowOf(list.Rows(), fixture.Windows()[0]), 4), "");
+  EXPECT_EQ(LoadedMarks(folder), std::vector<std::string>{}) << "after the first State read";
   // The first minimize plays the system's sound, from the sound library.
   PostMessageW(zarvik.MainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(WaitUntil([&] { return StateOf(zarvik.MainWindow()).minimized || !StateOf(zarvik.MainWindow()).visible; }));

@@ -47,7 +47,7 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
   Zarvik zarvik;
   HWND main = zarvik.MainWindow();
   RECT outer = StateOf(main).rect;
-  EXPECT_EQ(outer.right - outer.left, 590);
+  EXPECT_EQ(outer.right - outer.left, 910);
   EXPECT_EQ(outer.bottom - outer.top, 330);
   EXPECT_NEAR((outer.left + outer.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred";
   EXPECT_NEAR((outer.top + outer.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
@@ -97,13 +97,19 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
 TEST(MainWindowList, ColumnsAndSettings) {
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
-  ASSERT_EQ(list.HeaderItemCount(), 3);
-  const int widths[] = {220, 150, 90};
-  const char* const captions[] = {"Title", "Class", "Handle"};
-  for (int column = 0; column < 3; ++column) {
+  ASSERT_EQ(list.HeaderItemCount(), 5);
+  const int widths[] = {220, 150, 90, 150, 160};
+  const char* const captions[] = {"Title", "Class", "Handle", "Process", "State"};
+  for (int column = 0; column < 5; ++column) {
     EXPECT_EQ(SendMessageW(list.Window(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0), widths[column]);
     EXPECT_EQ(list.ColumnCaptionUtf8(column), captions[column]);
   }
+  // Every column is shown whole beside the button panel, the list's vertical scroll bar included.
+  RECT header{};
+  GetClientRect(list.Window(), &header);
+  int scrollBar = (GetWindowLongW(list.Window(), GWL_STYLE) & WS_VSCROLL) ? 0 : GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_GE(header.right - scrollBar, list.HeaderItemRect(4).right - list.HeaderItemRect(0).left)
+      << "the list's client width against the columns' right edge";
   LONG style = GetWindowLongW(list.Window(), GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
   EXPECT_TRUE(style & LVS_SHOWSELALWAYS) << "the selection stays visible without the focus";

@@ -91,7 +91,8 @@ TEST(UnicodeTitles, TypeAheadFindsTheRealTitleInAnyCase) {
     std::wstring typed;
     std::string found;
   } cases[] = {
-      {L"мИ", "Мир"}, {L"ab", "ABC"}, {L"ＡＢ", "ＡＢＣ"}, {L"łÓ", "Łódź"}, {L"дО", "Дом"}, {L"CAFÉ", "Café"},
+      // From the full-width title, which a search of more than one character starts at, "ab" moves on.
+      {L"мИ", "Мир"}, {L"ＡＢ", "ＡＢＣ"}, {L"ab", "ABC"}, {L"łÓ", "Łódź"}, {L"дО", "Дом"}, {L"CAFÉ", "Café"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.found);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,8 @@ class FakeFileSystem : public FileSystem {
     std::optional<int> readErrorAfter;  // bytes delivered before a read fails with readError
     int readError = 0;
     std::optional<int> closeError;
-    std::optional<std::uint64_t> size;  // the size the file tells, when not that of its contents
+    bool isDevice = false;        // a file on no disk: opening it gives no reader
+    bool outOfMemory = false;     // reading it runs out of memory, as a huge file does
   };
 
   std::map<std::string, File> files;
@@ -37,6 +39,7 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<FileReader> OpenForReading(const std::string& path) override {
     const File& file = files.at(path);
     if (file.openError) throw EInOutError(*file.openError);
+    if (file.isDevice) return nullptr;
     ++openCount;
     return std::make_unique<Reader>(*this, file);
   }
@@ -53,9 +56,8 @@ class FakeFileSystem : public FileSystem {
       if (!closed_) ++owner_.closeCount;
     }
 
-    std::uint64_t Size() override { return file_.size.value_or(file_.contents.size()); }
-
     std::size_t Read(char* buffer, std::size_t size) override {
+      if (file_.outOfMemory) throw std::bad_alloc();
       std::size_t count = std::min({size, owner_.readSize, file_.contents.size() - at_});
       if (file_.readErrorAfter) {
         const std::size_t limit = static_cast<std::size_t>(*file_.readErrorAfter);

@@ -38,12 +38,18 @@ class FakeTopLevelWindows : public TopLevelWindows {
     std::u16string title;
     std::u16string className;
     bool visible = true;
+    WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
+    WindowProcess process;
   };
 
   explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
 
   std::vector<Window> windows;
-  // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", in the order they came.
+  // The work area of every monitor, one monitor being the nearest to any rectangle.
+  ScreenRect workArea{0, 0, 1280, 760};
+  // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
+  // "process 0000002A", "move 0000002A 1,2,3,4" (", size" when the size is to change too), in the
+  // order they came.
   std::vector<std::string> requests;
 
   void Enumerate(const std::function<void(WindowHandle window)>& visit) override {
@@ -63,6 +69,26 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
   void Hide(WindowHandle window) override { Change(window, "hide ", false); }
   void Show(WindowHandle window) override { Change(window, "show ", true); }
+  // The facts as set, with the visibility as Hide and Show left it; a window that has gone has none.
+  WindowFacts Facts(WindowHandle window) override {
+    requests.push_back("facts " + HandleText(window));
+    const Window* found = Find(window);
+    if (!found) return {};
+    WindowFacts facts = found->facts;
+    facts.visible = found->visible;
+    return facts;
+  }
+  WindowProcess ProcessOf(WindowHandle window) override {
+    requests.push_back("process " + HandleText(window));
+    const Window* found = Find(window);
+    return found ? found->process : WindowProcess{};
+  }
+  ScreenRect NearestWorkArea(const ScreenRect&) override { return workArea; }
+  void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override {
+    requests.push_back("move " + HandleText(window) + " " + std::to_string(rect.left) + "," + std::to_string(rect.top) +
+                       "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + (keepSize ? "" : ", size"));
+    if (Window* found = Find(window)) found->facts.rect = rect;
+  }
 
   // Unlike a byte comparison: letters compare without their case first, and a lower-case letter sorts
   // before its capital when that is all that differs, as the locale's word sort does.
@@ -81,7 +107,8 @@ class FakeTopLevelWindows : public TopLevelWindows {
   std::vector<std::string> Changes() const {
     std::vector<std::string> changes;
     for (const std::string& request : requests) {
-      if (request.rfind("hide ", 0) == 0 || request.rfind("show ", 0) == 0) changes.push_back(request);
+      if (request.rfind("hide ", 0) == 0 || request.rfind("show ", 0) == 0 || request.rfind("move ", 0) == 0)
+        changes.push_back(request);
     }
     return changes;
   }

@@ -124,17 +124,37 @@ TEST(ItemFileLeftOutMessage, SaysHowManyAndWhy) {
   EXPECT_EQ(ItemFileLeftOutMessage(2).substr(0, 40), "2 windows were left out of the item file");
 }
 
-TEST(ItemFileContents, ReadsBackAsTheRecordsLines) {
-  // Titles as windows may bear them: commas, lone LFs, spaces at either end, quotes.
-  const std::vector<WindowRecord> records = {
-      AnsiRecord("Desk clock", "ClockFrame", "000001A0"), AnsiRecord("a, b, c", "X,Y", "00000002"),
-      AnsiRecord("two\nlines", "Edit", "00000003"),       AnsiRecord("  spaced  ", " Cls ", "00000004"),
-      AnsiRecord("\"quoted\"", "Q", "00000005"),          AnsiRecord("", "Untitled", "00000006"),
+// Titles as windows may bear them, written and read back. Most give their record's line; a CR in a
+// title splits it into two lines, so that the window is never named; a 0x1A ends the data there, its
+// line cut and every later line lost.
+TEST(ItemFileContents, ReadsBackAsTheReadingRulesSay) {
+  struct Case {
+    const char* name;
+    std::vector<WindowRecord> records;
+    Lines lines;
+  } cases[] = {
+      {"commas, spaces, quotes, empty",
+       {AnsiRecord("Desk clock", "ClockFrame", "000001A0"),
+        AnsiRecord("a, b, c", "X,Y", "00000002"),
+        AnsiRecord("  spaced  ", " Cls ", "00000004"),
+        AnsiRecord("\"quoted\"", "Q", "00000005"),
+        AnsiRecord("", "Untitled", "00000006")},
+       {"ClockFrame,Desk clock", "X,Y,a, b, c", " Cls ,  spaced  ", "Q,\"quoted\"", "Untitled,"}},
+      {"a lone LF stays in the line", {AnsiRecord("two\nlines", "Edit", "00000003"), AnsiRecord("\n", "E", "00000004")},
+       {"Edit,two\nlines", "E,\n"}},
+      {"a CR splits the line",
+       {AnsiRecord("before\rafter", "Edit", "00000003"), AnsiRecord("next", "N", "00000004")},
+       {"Edit,before", "after", "N,next"}},
+      {"a CR LF in a title splits it too", {AnsiRecord("a\r\nb", "Edit", "00000003")}, {"Edit,a", "b"}},
+      {"0x1A ends the data",
+       {AnsiRecord("first", "A", "00000001"), AnsiRecord("cut\x1A" "here", "B", "00000002"), AnsiRecord("lost", "C", "00000003")},
+       {"A,first", "B,cut"}},
   };
-  const Lines lines = ReadInChunks(ItemFileContents(records), 7);
-  ASSERT_EQ(lines.size(), records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(lines[i], *records[i].className.ansi + "," + *records[i].title.ansi);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string contents = ItemFileContents(c.records);
+    EXPECT_EQ(ReadInChunks(contents, contents.size() + 1), c.lines);
+    EXPECT_EQ(ReadInChunks(contents, 1), c.lines) << "one byte at a time";
   }
 }
 

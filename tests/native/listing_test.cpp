@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_top_level_windows.h"
+#include "window_texts.h"
 
 namespace zarvik {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr std::u16string_view kApplicationTitle = u"Zarvik Ver 1.04";
 
 // A text that every code page holds, as its own exact ANSI form.
-WindowText Ascii(std::string_view text) { return {std::u16string(text.begin(), text.end()), std::string(text)}; }
+WindowText Ascii(std::string_view text) { return AnsiText(text); }
 
 // Answers from a fixed list and notes every question, so a test can tell whether it was asked.
 struct RecordingQuery {

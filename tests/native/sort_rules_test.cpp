@@ -16,20 +16,21 @@ TEST(NextSortState, CyclesAscendingAndDescending) {
   struct Case {
     std::uint8_t state;
     std::uint8_t next;
-  } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {255, 1}};
+  } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 2}, {128, 2}, {255, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     EXPECT_EQ(NextSortState(c.state), c.next);
   }
 }
 
-TEST(SortStateForColumn, PicksTitleClassOrHandle) {
+TEST(SortStateForColumn, PicksTitleClassHandleProcessOrState) {
   struct Case {
     int column;
     std::uint8_t SortStates::*state;
   } cases[] = {
       {-5, &SortStates::titleOrder}, {0, &SortStates::titleOrder},  {1, &SortStates::classOrder},
-      {2, &SortStates::handleOrder}, {7, &SortStates::handleOrder},
+      {2, &SortStates::handleOrder}, {3, &SortStates::processOrder}, {4, &SortStates::stateOrder},
+      {7, &SortStates::stateOrder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
@@ -59,11 +60,13 @@ TEST(SortFactor, IsAscendingOnlyForTheDataColumnsAscendingState) {
   } cases[] = {
       {-1, {1, 0, 0}, 1},  {-1, {2, 1, 1}, -1}, {-1, {0, 1, 1}, -1}, {-7, {1, 2, 2}, 1},
       {0, {0, 1, 0}, 1},   {0, {1, 2, 1}, -1},  {0, {1, 0, 1}, -1},  {1, {0, 0, 1}, 1},
-      {1, {1, 1, 2}, -1},  {1, {1, 1, 0}, -1},  {2, {1, 1, 1}, -1},  {5, {1, 1, 1}, -1},
+      {1, {1, 1, 2}, -1},  {1, {1, 1, 0}, -1},  {2, {1, 1, 1, 0, 1}, -1}, {2, {0, 0, 0, 1, 0}, 1},
+      {2, {1, 1, 1, 2, 1}, -1}, {3, {1, 1, 1, 1, 0}, -1}, {3, {0, 0, 0, 0, 1}, 1}, {5, {1, 1, 1, 1, 2}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "data " << c.data << ", states " << int(c.states.titleOrder)
-                                    << int(c.states.classOrder) << int(c.states.handleOrder));
+                                    << int(c.states.classOrder) << int(c.states.handleOrder)
+                                    << int(c.states.processOrder) << int(c.states.stateOrder));
     EXPECT_EQ(SortFactor(c.data, c.states), c.factor);
   }
 }

@@ -118,6 +118,17 @@ TEST_F(WinClassTest, MissingFileOrFolderLeavesTheListAsItWas) {
   EXPECT_EQ(files.openCount, 2);
 }
 
+// A device, a pipe or the console that passed the existence test is no file either: nothing is read
+// and nothing reported.
+TEST_F(WinClassTest, ADeviceLeavesTheListAsItWas) {
+  Load("A,1\r\n");
+  FakeFileSystem::File device{"B,2\r\n"};
+  device.isDevice = true;
+  files.files["CON"] = device;
+  WinClass::LoadItemList("CON", files);
+  ExpectItemList({"A,1"});
+}
+
 TEST_F(WinClassTest, FailureToOpenLeavesANewEmptyList) {
   Load("A,1\r\n");
   files.files["locked.itm"] = {"B,2\r\n", false, 5};
@@ -170,7 +181,7 @@ TEST_F(WinClassTest, StopsReadingAtCtrlZ) {
 TEST_F(WinClassTest, RunningOutOfMemoryKeepsTheEarlierListAndSaysSo) {
   Load("A,1\r\n");
   FakeFileSystem::File huge{"B,2\r\n"};
-  huge.size = std::uint64_t{1} << 62;
+  huge.outOfMemory = true;
   files.files["huge.itm"] = huge;
   try {
     WinClass::LoadItemList("huge.itm", files);

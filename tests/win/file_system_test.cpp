@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "items/win_class.h"
 #include "platform/errors.h"
 #include "platform/text_win.h"
 
@@ -293,6 +294,95 @@ TEST_F(FileSystemTest, SaveFollowsLinksAndKeepsThem) {
   }
 }
 
+// A symbolic link that names no file: the file it names is made and gets the bytes; the link stays.
+TEST_F(FileSystemTest, SaveOntoALinkThatNamesNoFileWritesItsFile) {
+  CreateDirectoryW(Utf8ToWide(Path("real folder")).c_str(), nullptr);
+  const std::string target = Path("real folder\\項目.itm");
+  WriteBytes(target, "");
+  UnixSymbolicLink link(Path("link.itm"), target);
+  DeleteFileW(Utf8ToWide(target).c_str());
+  ASSERT_FALSE(files_.IsRegularFile(Path("link.itm")));
+
+  files_.SaveFile(Path("link.itm"), "new through the link\r\n");
+  EXPECT_EQ(ReadBytes(target), "new through the link\r\n");
+  EXPECT_EQ(IdentityOf(Path("link.itm")), IdentityOf(target)) << "the link names the file";
+  EXPECT_EQ(FolderEntries(Path("real folder")), std::vector<std::string>{"項目.itm"});
+}
+
+// In a folder where files may be written but none made (chattr +i), a file there is written in place.
+TEST_F(FileSystemTest, SaveInAFolderWhereNoFileCanBeMadeWritesTheFileInPlace) {
+  const std::string target = Path("list.itm");
+  WriteBytes(target, std::string(3000, 'o'));
+  const auto before = IdentityOf(target);
+  zarvik::e2e::ImmutableFolder immutable(folder_);
+  if (!immutable.Made()) GTEST_SKIP() << "chattr +i cannot be had here (it needs root and ext4 or the like)";
+  files_.SaveFile(target, "Notepad,memo\r\n");
+  EXPECT_EQ(ReadBytes(target), "Notepad,memo\r\n");
+  EXPECT_EQ(IdentityOf(target), before);
+  EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(Path("new.itm"), "x"); }), ERROR_ACCESS_DENIED) << "a new file";
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"list.itm"});
+}
+
+// Temporaries that a killed save left are removed by the next save into that folder; one that a
+// running save holds open, and every other file, stay.
+TEST_F(FileSystemTest, SaveRemovesTheTemporariesOfKilledSaves) {
+  for (const char* name : {"~zv0a1b2.tmp", "~ZV12345.TMP", "~zv99999.tmp", "~zv1234.tmp", "report.tmp"}) WriteBytes(Path(name), "left");
+  FileHold running(Path("~zv99999.tmp"));
+  ASSERT_TRUE(running.Held());
+  files_.SaveFile(Path("list.itm"), "Notepad,memo\r\n");
+  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"list.itm", "report.tmp", "~zv1234.tmp", "~zv99999.tmp"}));
+}
+
+// The real file functions, the process ended abruptly at each step of a save (TerminateProcess, as a
+// crash or a kill ends it): the name holds the old bytes or the new ones, and the next save leaves
+// nothing of it behind.
+TEST_F(FileSystemTest, AKilledSaveLeavesTheOldOrTheNewBytes) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring killer = exe;
+  killer = killer.substr(0, killer.find_last_of(L'\\') + 1) + L"save_killer.exe";
+  auto run = [&](int step, const std::string& path) {
+    std::wstring line = L"save_killer.exe " + std::to_wstring(step) + L" \"" + Utf8ToWide(path) + L"\" NEW";
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(killer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+  };
+  struct Case {
+    const char* what;
+    bool existed;
+  } cases[] = {{"plain file", true}, {"new file", false}};
+  for (const Case& c : cases) {
+    const std::string target = Path("list.itm");
+    DeleteFileW(Utf8ToWide(target).c_str());
+    if (c.existed) WriteBytes(target, "OLD");
+    ASSERT_EQ(run(-1, target), 0) << c.what;
+    const std::vector<std::string> entries = FolderEntries(folder_);
+    for (int step = 0;; ++step) {
+      SCOPED_TRACE(testing::Message() << c.what << ", killed at step " << step);
+      DeleteFileW(Utf8ToWide(target).c_str());
+      if (c.existed) WriteBytes(target, "OLD");
+      const int code = run(step, target);
+      const std::string left = ReadBytes(target);
+      if (c.existed) {
+        EXPECT_TRUE(left == "OLD" || left == "NEW") << left;
+      } else {
+        EXPECT_TRUE(left == "NEW" || left.starts_with("<cannot open: 2>")) << left;
+      }
+      files_.SaveFile(target, "NEWER");
+      EXPECT_EQ(ReadBytes(target), "NEWER");
+      EXPECT_EQ(FolderEntries(folder_), entries);
+      if (code == 0) break;  // the save ran to its end: every step has been killed once
+      ASSERT_EQ(code, 9);
+    }
+  }
+}
+
 // Beyond MAX_PATH characters the paths go to the system in their long form.
 TEST_F(FileSystemTest, LongPathsAreSavedAndRead) {
   std::string folder = folder_;
@@ -311,15 +401,71 @@ TEST_F(FileSystemTest, LongPathsAreSavedAndRead) {
   EXPECT_EQ(FolderEntries(L"\\\\?\\" + Utf8ToWide(folder)), std::vector<std::string>{"長い.itm"});
 }
 
-// A read of a pipe or a device may wait for ever, on the user-interface thread: they are refused
-// before anything is read.
-TEST_F(FileSystemTest, OnlyDiskFilesAreOpenedForReading) {
+// A read of a pipe or a device may wait for ever, on the user-interface thread: under any of their
+// names they are no file, and an item list loaded before stays.
+TEST_F(FileSystemTest, DevicesPipesAndTheConsoleAreNoFile) {
   HANDLE server = CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
-  for (const char* path : {"\\\\.\\pipe\\zarvik-items", "NUL"}) {
-    EXPECT_EQ(ErrorNumberOf([&] { files_.OpenForReading(path); }), ERROR_BAD_FILE_TYPE) << path;
+  WriteBytes(Path("items.itm"), "A,1\r\n");
+  for (const std::string& path : {std::string("\\\\.\\pipe\\zarvik-items"), std::string("NUL"), std::string("CON"),
+                                  std::string("con"), std::string("CONIN$"), std::string("COM1"), std::string("\\\\.\\CON"),
+                                  Path("CON")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(files_.IsRegularFile(path));
+    EXPECT_EQ(files_.OpenForReading(path), nullptr);
+    WinClass::LoadItemList(Path("items.itm"), files_);
+    WinClass::LoadItemList(path, files_);
+    EXPECT_TRUE(WinClass::ItemListContains("A", "1")) << "the list loaded before stays";
   }
+  WinClass::ItemList.reset();
   CloseHandle(server);
+}
+
+// Another program appending to the file meanwhile (here from the Linux side, which no sharing mode
+// stops) does not keep the reader going: it stops where the file ended when it was opened.
+TEST_F(FileSystemTest, AGrowingFileIsReadToItsSizeWhenOpened) {
+  const std::string path = Path("growing.itm");
+  WriteBytes(path, "A,1\r\n");
+  auto reader = files_.OpenForReading(path);
+  char first[3];
+  ASSERT_EQ(reader->Read(first, sizeof first), sizeof first);
+  zarvik::e2e::RunUnixProgram(
+      {"/bin/sh", "-c", "head -c 100000 /dev/zero | tr '\\0' '\\r' >> '" + zarvik::e2e::UnixPath(path) + "'"});
+  ASSERT_TRUE(zarvik::e2e::WaitUntil([&] { return ReadBytes(path).size() == 5 + 100000; })) << "the file grew";
+  EXPECT_EQ(std::string(first, 3) + ReadAll(*reader, 4096), "A,1\r\n");
+  reader->Close();
+}
+
+// The item reader holds what the file holds, not its size: a file of the line over and over, of the
+// size in MiB, loads as that one line.
+void ExpectLoadsAsOneLine(const std::string& path, const std::string& line, int megabytes) {
+  Win32FileSystem files;
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string block;
+  while (block.size() < (1u << 20)) block += line;
+  DWORD written = 0;
+  bool ok = true;
+  for (int i = 0; i < megabytes && ok; ++i) ok = WriteFile(file, block.data(), 1u << 20, &written, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    DeleteFileW(Utf8ToWide(path).c_str());
+    GTEST_SKIP() << "no room for the file here: error " << error;
+  }
+  WinClass::LoadItemList(path, files);
+  DeleteFileW(Utf8ToWide(path).c_str());
+  ASSERT_TRUE(WinClass::ItemList.has_value());
+  EXPECT_EQ(WinClass::ItemList->DistinctLines(), 1u);
+  EXPECT_TRUE(WinClass::ItemList->Contains(line.substr(0, line.size() - 2)));
+  WinClass::ItemList.reset();
+}
+
+// More than the 32-bit build could hold at once.
+TEST_F(FileSystemTest, AFileOf1Point5GBOfLineEndsLoads) { ExpectLoadsAsOneLine(Path("line ends.itm"), "\r\n", 1536); }
+
+TEST_F(FileSystemTest, AFileBeyond4GiBOfOneLineLoads) {
+  ExpectLoadsAsOneLine(Path("one line.itm"), std::string(65534, 'x') + "\r\n", 4352);
 }
 
 // Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
@@ -371,15 +517,14 @@ TEST_F(FullDiskTest, SaveOnAFullDiskReportsItAndKeepsTheOldFile) {
   EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"filler", "list.itm"}));
 }
 
-// A file with a second name is written in place. With room for the new bytes beside it and for the
-// copy of the old ones, but not for both the new bytes and the file grown to hold them, the write in
-// place fails half-way: the old bytes are put back, under both names.
+// A file with a second name is written in place. Without room for the file grown to hold the new
+// bytes, the write in place fails half-way: the old bytes are put back, under both names.
 TEST_F(FullDiskTest, AWriteInPlaceThatFillsTheDiskPutsTheOldBytesBack) {
   const std::string target = folder_ + "\\list.itm";
   const std::string old = "Notepad,memo\r\n";
   WriteBytes(target, old);
   ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(folder_ + "\\other.itm").c_str(), Utf8ToWide(target).c_str(), nullptr));
-  FillLeaving(5);  // the new bytes take 3 pages beside the file, the copy 1, the file 2 more
+  FillLeaving(1);  // the file needs 2 pages more
   EXPECT_EQ(ErrorNumberOf([&] { files_.SaveFile(target, std::string(3 * 4096, 'n')); }), ERROR_DISK_FULL);
   EXPECT_EQ(ReadBytes(target), old);
   EXPECT_EQ(ReadBytes(folder_ + "\\other.itm"), old);

@@ -5,12 +5,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "items/win_class.h"
 #include "menu_entries.h"
+#include "no_files.h"
 #include "test_windows.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
@@ -30,14 +32,6 @@ std::string RowText(HWND list, int row, int column) {
   SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   return WideToUtf8(text);
 }
-
-// A file system without files: a missing item file loads nothing.
-class NoFiles : public FileSystem {
- public:
-  bool IsRegularFile(const std::string&) override { return false; }
-  std::unique_ptr<FileReader> OpenForReading(const std::string&) override { return nullptr; }
-  void SaveFile(const std::string&, std::string_view) override {}
-};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -132,6 +126,53 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   DestroyWindow(other);
 }
 
+// Windows titled through the Unicode functions, under the Western system (1252) and, in the Japanese
+// pass, under 932.
+class MainWindowTexts : public MainWindow {
+ protected:
+  MainWindowTexts() {
+    for (const wchar_t* title : {L"Мир", L"Дом", L"ＡＢＣ", L"ABC", L"\U0001F534 Live", L"Łódź", L"Café"})
+      windows.push_back(MakeUnicodeWindow(L"MainUnicode", title, false));
+  }
+  ~MainWindowTexts() override {
+    for (HWND window : windows) DestroyWindow(window);
+  }
+  // The titles of the listed windows among them, in UTF-8, sorted.
+  std::vector<std::string> ListedTitles() {
+    std::vector<std::string> titles;
+    for (HWND window : windows)
+      if (const ListedRow* row = RowOf(Rows(Plovent1->ListView1->Handle()), window)) titles.push_back(row->title);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+  }
+  std::vector<HWND> windows;
+};
+
+TEST_F(MainWindowTexts, TheListShowsTheRealTitlesAndAnItemLineNamesOnlyExactForms) {
+  Application.CreateForm(Plovent1, context);
+  const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+  for (HWND window : windows) {
+    const ListedRow* row = RowOf(rows, window);
+    ASSERT_NE(row, nullptr);
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(row->title, WideToUtf8(title));
+    EXPECT_EQ(row->className, "MainUnicode");
+  }
+
+  // What the ANSI functions give on a Western system, a Western letter, and "Мир" in 932.
+  WinClass::ItemList.emplace();
+  for (const char* line : {"MainUnicode,???", "MainUnicode,ABC", "MainUnicode,Caf\xE9", "MainUnicode,\x84\x4D\x84\x79\x84\x82"}) {
+    WinClass::ItemList->AppendToLine(line);
+    WinClass::ItemList->EndLine();
+  }
+  context.arguments = {"names.itm"};
+  Plovent1->ItemReset1Click(nullptr);
+  EXPECT_EQ(ListedTitles(), GetACP() == 932 ? (std::vector<std::string>{"ABC", "Мир"})
+                                            : (std::vector<std::string>{"ABC", "Café"}));
+  WinClass::ItemList.reset();
+}
+
 // Counts the WM_GETTEXT messages that reach a window while it is installed.
 class TextReadCounter {
  public:
@@ -213,7 +254,7 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   Application.CreateForm(Plovent1, context);
   EXPECT_EQ(Plovent1->Caption(), "Zarvik Ver " ZARVIK_VERSION);
-  EXPECT_EQ(Plovent1->Width(), 590);
+  EXPECT_EQ(Plovent1->Width(), 910);
   EXPECT_EQ(Plovent1->Height(), 330);
   struct Button {
     TBitBtn* button;
@@ -264,15 +305,24 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   click(1);
   click(2);
+  click(3);
+  click(4);
+  click(4);
   EXPECT_EQ(Plovent1->TitleOrder(), 2);
   EXPECT_EQ(Plovent1->ClassOrder(), 1);
   EXPECT_EQ(Plovent1->HandleOrder(), 1);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->ItemReset1Click(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
+  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
+  EXPECT_EQ(Plovent1->StateOrder(), 2);
   Plovent1->RefreshBtnClick(nullptr);
   EXPECT_EQ(Plovent1->TitleOrder(), 0);
   EXPECT_EQ(Plovent1->ClassOrder(), 0);
   EXPECT_EQ(Plovent1->HandleOrder(), 0);
+  EXPECT_EQ(Plovent1->ProcessOrder(), 0);
+  EXPECT_EQ(Plovent1->StateOrder(), 0);
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
@@ -280,9 +330,9 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"});
+  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"});
+  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);

@@ -70,7 +70,9 @@ TEST(Utf8ToAnsi, PutsInNoLookAlikes) {
   EXPECT_EQ(Utf8ToAnsi("About"), "About");
   EXPECT_EQ(Utf8ToAnsi("ＡＢＣ").find("ABC"), std::string::npos);
   EXPECT_EQ(Utf8ToAnsi("Łódź").find("Lodz"), std::string::npos);
-  if (GetACP() == 1252) EXPECT_EQ(Utf8ToAnsi("Café"), "Caf\xE9");
+  if (GetACP() == 1252) {
+    EXPECT_EQ(Utf8ToAnsi("Café"), "Caf\xE9");
+  }
 }
 
 // A reader whose buffer is too small gets the text cut, never an empty one, and never half a character.

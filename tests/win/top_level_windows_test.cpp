@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/forms_win.h"
 #include "platform/text_win.h"
+#include "winlist/window_state.h"
 
 namespace zarvik {
 namespace {
@@ -94,6 +95,80 @@ TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGo
   EXPECT_GE(visited.size(), 3u) << "the program's own and the system's windows too";
   DestroyWindow(first);
   DestroyWindow(second);
+}
+
+// The facts of windows of this process in each state the system here can make, read as the State column
+// reads them; the desktop window manager cannot tell whether a window is cloaked here.
+TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
+  Win32TopLevelWindows windows;
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "TopLevelFacts";
+  RegisterClassA(&windowClass);
+  auto make = [](DWORD style, DWORD exStyle, int x, int y, int width, int height) {
+    return CreateWindowExA(exStyle, "TopLevelFacts", "facts", style, x, y, width, height, nullptr, nullptr, nullptr,
+                           nullptr);
+  };
+  HWND minimized = make(WS_OVERLAPPEDWINDOW, 0, 100, 100, 200, 100);
+  ShowWindow(minimized, SW_SHOWMINNOACTIVE);
+  HWND transparent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
+  SetLayeredWindowAttributes(transparent, 0, 0, LWA_ALPHA);
+  HWND translucent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
+  SetLayeredWindowAttributes(translucent, 0, 1, LWA_ALPHA);
+  struct Case {
+    const char* name;
+    HWND window;
+    std::u16string state;
+  } cases[] = {
+      {"shown", make(WS_POPUP | WS_VISIBLE, 0, 100, 100, 200, 100), u""},
+      {"hidden", make(WS_POPUP, 0, 100, 100, 200, 100), u"hidden"},
+      {"minimized", minimized, u"minimized"},
+      {"far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, -20000, 200, 100), u"off-screen"},
+      {"hidden far away", make(WS_POPUP, 0, -20000, -20000, 200, 100), u"hidden, off-screen"},
+      {"just off the right edge", make(WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), 10, 50, 50), u"off-screen"},
+      {"partly on the monitor", make(WS_POPUP | WS_VISIBLE, 0, -150, -50, 200, 100), u""},
+      {"zero size", make(WS_POPUP | WS_VISIBLE, 0, 100, 100, 0, 0), u"zero size"},
+      {"zero size far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, 100, 0, 0), u"off-screen, zero size"},
+      {"layered, alpha 0", transparent, u"transparent"},
+      {"layered, alpha 1", translucent, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowFacts facts = windows.Facts(HandleOf(c.window));
+    EXPECT_TRUE(facts.exists);
+    EXPECT_FALSE(facts.cloaked.value_or(false));
+    EXPECT_EQ(StateText(facts), c.state);
+    DestroyWindow(c.window);
+    EXPECT_FALSE(windows.Facts(HandleOf(c.window)).exists) << "gone";
+  }
+}
+
+TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {
+  Win32TopLevelWindows windows;
+  HWND window = MakeWindow("TopLevelProcess", "whose", false);
+  WindowProcess process = windows.ProcessOf(HandleOf(window));
+  EXPECT_EQ(process.id, GetCurrentProcessId());
+  EXPECT_EQ(process.imageName, u"win_tests.exe");
+  EXPECT_FALSE(windows.Facts(HandleOf(window)).elevated) << "this process's own level";
+  DestroyWindow(window);
+  EXPECT_EQ(ProcessText(windows.ProcessOf(HandleOf(window))), u"(0)") << "a window that has gone";
+}
+
+TEST(Win32TopLevelWindows, MovesAWindowWithOrWithoutItsSizeAndGivesTheWorkAreaOfTheNearestMonitor) {
+  Win32TopLevelWindows windows;
+  HWND window = MakeWindow("TopLevelMove", "moved", false);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(windows.NearestWorkArea({-20000, -20000, -19000, -19000}),
+            (ScreenRect{work.left, work.top, work.right, work.bottom}));
+  windows.Move(HandleOf(window), {30, 40, 500, 500}, true);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ((ScreenRect{rect.left, rect.top, rect.right, rect.bottom}), (ScreenRect{30, 40, 50, 60})) << "size kept";
+  windows.Move(HandleOf(window), {60, 70, 160, 120}, false);
+  GetWindowRect(window, &rect);
+  EXPECT_EQ((ScreenRect{rect.left, rect.top, rect.right, rect.bottom}), (ScreenRect{60, 70, 160, 120}));
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <stdexcept>
 
@@ -69,6 +70,14 @@ void FileDialog::SetFileName(std::string_view path) const {
   std::string text(path);
   SendMessageA(FileNameEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (FileName() != text) throw std::runtime_error("the file dialog did not take the name " + text);
+}
+
+void FileDialog::SetFileNameUtf8(std::string_view path) const {
+  const std::wstring text = Wide(path);
+  SendMessageW(FileNameEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  wchar_t taken[1024] = {};
+  SendMessageW(FileNameEdit(), WM_GETTEXT, std::size(taken), reinterpret_cast<LPARAM>(taken));
+  if (text != taken) throw std::runtime_error("the file dialog did not take the name " + std::string(path));
 }
 
 int FileDialog::FilterIndex() const {

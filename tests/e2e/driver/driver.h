@@ -256,6 +256,8 @@ class FileDialog {
   std::string CaptionUtf8() const { return WindowTextUtf8(dialog_); }
   std::string FileName() const;  // ANSI bytes of the file-name control
   void SetFileName(std::string_view path) const;
+  // The same for a path in UTF-8, through the Unicode functions: also one the ANSI code page cannot hold.
+  void SetFileNameUtf8(std::string_view path) const;
   int FilterIndex() const;  // 1-based, as OPENFILENAME counts filters
   std::vector<std::string> FilterNames() const;
   // The names the dialog lists in the folder it shows, in its order (ANSI bytes); none while it shows no list.
@@ -294,7 +296,9 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes; UTF-8 when unicode
   std::string className;  // exact bytes; UTF-8 when unicode
-  enum class Mode { shown, hidden, maximized, minimized, hung } mode = Mode::shown;
+  // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
+  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent } mode =
+      Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
 };
@@ -377,6 +381,26 @@ class UnixSymbolicLink {
 
  private:
   std::string link_;
+};
+
+// Runs a Unix program with the arguments (the first is its Unix path). Wine starts it like any other
+// (Z: is the Unix root), but its process handle may tell of the end before the program has done its
+// work: the caller waits for the effect.
+void RunUnixProgram(const std::vector<std::string>& arguments);
+// The folder made immutable from the Linux side (chattr +i) for the object's life: its files may be
+// written, but no file may be made, renamed or removed in it. Made() is false where that cannot be had
+// (chattr needs root and a file system that knows the attribute).
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& folder);
+  ~ImmutableFolder();
+  ImmutableFolder(const ImmutableFolder&) = delete;
+  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+  bool Made() const { return made_; }
+
+ private:
+  std::string folder_;
+  bool made_ = false;
 };
 
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;

@@ -7,10 +7,7 @@
 #include "driver.h"
 
 namespace zarvik::e2e {
-namespace {
 
-// Wine starts a Unix program like any other (Z: is the Unix root), but its process handle may tell of
-// the end before the program has done its work: the caller waits for the effect.
 void RunUnixProgram(const std::vector<std::string>& arguments) {
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
@@ -24,6 +21,8 @@ void RunUnixProgram(const std::vector<std::string>& arguments) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
 }
+
+namespace {
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
@@ -56,6 +55,46 @@ UnixSymbolicLink::~UnixSymbolicLink() {
   try {
     RunUnixProgram({"/bin/rm", "-f", UnixPath(link_)});
     WaitUntil([&] { return GetFileAttributesW(Wide(link_).c_str()) == INVALID_FILE_ATTRIBUTES; });
+  } catch (const std::runtime_error&) {
+  }
+}
+
+namespace {
+
+std::wstring ProbePath(const std::string& folder) { return Wide(folder + "\\immutable-probe"); }
+
+// A new file can be made in the folder. The probe is removed when it is closed, unless the folder
+// became immutable just then: the caller looks for it.
+bool CanMakeFileIn(const std::string& folder) {
+  HANDLE file = CreateFileW(ProbePath(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+void Chattr(const char* change, const std::string& folder, bool canMake) {
+  RunUnixProgram({"/usr/bin/chattr", change, UnixPath(folder)});
+  WaitUntil([&] { return CanMakeFileIn(folder) == canMake; }, milliseconds(3000));
+}
+
+}  // namespace
+
+ImmutableFolder::ImmutableFolder(const std::string& folder) : folder_(folder) {
+  if (GetFileAttributesW(L"Z:\\usr\\bin\\chattr") == INVALID_FILE_ATTRIBUTES) return;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Chattr("+i", folder_, false);
+    made_ = !CanMakeFileIn(folder_);
+    if (GetFileAttributesW(ProbePath(folder_).c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    // A probe was caught by the change: without it, once more.
+    Chattr("-i", folder_, true);
+    DeleteFileW(ProbePath(folder_).c_str());
+    made_ = false;
+  }
+}
+
+ImmutableFolder::~ImmutableFolder() {
+  try {
+    Chattr("-i", folder_, true);
   } catch (const std::runtime_error&) {
   }
 }

@@ -22,6 +22,10 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::maximized: return "maximized";
     case FixtureWindow::Mode::minimized: return "minimized";
     case FixtureWindow::Mode::hung: return "hung";
+    case FixtureWindow::Mode::offscreen: return "offscreen";
+    case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
+    case FixtureWindow::Mode::zeroSize: return "zerosize";
+    case FixtureWindow::Mode::transparent: return "transparent";
     default: return "shown";
   }
 }

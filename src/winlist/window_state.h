@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/top_level_windows.h"
+
+namespace zarvik {
+
+// Why a window cannot be seen: empty for one that can; otherwise its reasons, joined by ", ", in this
+// order: "hidden", "minimized", "off-screen", "zero size", "transparent", "cloaked", "not responding",
+// "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. A
+// window that has gone has no state.
+std::u16string StateText(const WindowFacts& facts);
+
+// "notepad.exe (1204)": the program's file name and the process id in decimal; "(1204)" when the name
+// could not be read.
+std::u16string ProcessText(const WindowProcess& process);
+
+// Where Show puts a window whose place lies on no monitor: as near to its place as lies inside the work
+// area, with its size where that fits, and cut to the work area where it does not, so that its title
+// bar is always in the work area.
+ScreenRect PlaceInWorkArea(const ScreenRect& place, const ScreenRect& workArea);
+
+}  // namespace zarvik

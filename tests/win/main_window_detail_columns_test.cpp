@@ -1,0 +1,140 @@
+// The main window's Process and State columns over the window-system interface: what the system here
+// cannot make (cloaked windows, windows of a higher integrity level), and when the columns are read.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "no_files.h"
+#include "test_windows.h"
+#include "platform/top_level_windows_win.h"
+#include "ui/main_window_win.h"
+#include "winlist/window_record.h"
+
+namespace zarvik {
+namespace {
+
+constexpr int kProcessColumn = 3;
+constexpr int kStateColumn = 4;
+
+// The real windows, with some told cloaked or elevated, and every read of the two columns counted.
+class MarkedWindows : public Win32TopLevelWindows {
+ public:
+  std::set<WindowHandle> cloaked;
+  std::set<WindowHandle> elevated;
+  std::map<WindowHandle, int> factReads;
+  std::map<WindowHandle, int> processReads;
+
+  WindowFacts Facts(WindowHandle window) override {
+    ++factReads[window];
+    WindowFacts facts = Win32TopLevelWindows::Facts(window);
+    if (cloaked.count(window)) facts.cloaked = true;
+    if (elevated.count(window)) facts.elevated = true;
+    return facts;
+  }
+  WindowProcess ProcessOf(WindowHandle window) override {
+    ++processReads[window];
+    return Win32TopLevelWindows::ProcessOf(window);
+  }
+  int Reads() const {
+    int reads = 0;
+    for (const auto& [window, count] : factReads) reads += count;
+    for (const auto& [window, count] : processReads) reads += count;
+    return reads;
+  }
+};
+
+class MainWindowDetailColumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application.Initialize();
+    Application.SetTitle("Zarvik");
+  }
+  void TearDown() override {
+    Application.DestroyForms();
+    for (HWND window : made_) DestroyWindow(window);
+  }
+  HWND Make(const std::string& title, bool visible) {
+    made_.push_back(MakeWindow("StateColumns", title, visible));
+    return made_.back();
+  }
+  // The window's row's text as any reader of the list gets it, through the list view control.
+  std::string Text(HWND window, int column) {
+    HWND list = Plovent1->ListView1->Handle();
+    auto text = [&](int row, int column) {
+      char text[512] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      return std::string(text);
+    };
+    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      if (text(row, 2) == HandleText(HandleOf(window))) return text(row, column);
+    }
+    ADD_FAILURE() << "not listed";
+    return {};
+  }
+
+  NoFiles files;
+  MarkedWindows windows;
+  ProgramContext context{{}, files, windows};
+
+ private:
+  std::vector<HWND> made_;
+};
+
+TEST_F(MainWindowDetailColumns, NameCloakedAndElevatedWindowsInTheirPlaceAmongTheOtherReasons) {
+  HWND cloaked = Make("state cloaked", true);
+  HWND elevated = Make("state elevated", true);
+  HWND both = Make("state hidden, cloaked and elevated", false);
+  windows.cloaked = {HandleOf(cloaked), HandleOf(both)};
+  windows.elevated = {HandleOf(elevated), HandleOf(both)};
+  Application.CreateForm(Plovent1, context);
+  EXPECT_EQ(Text(cloaked, kStateColumn), "cloaked");
+  EXPECT_EQ(Text(elevated, kStateColumn), "elevated");
+  EXPECT_EQ(Text(both, kStateColumn), "hidden, cloaked, elevated");
+  EXPECT_EQ(Text(both, kProcessColumn), "win_tests.exe (" + std::to_string(GetCurrentProcessId()) + ")");
+}
+
+TEST_F(MainWindowDetailColumns, AreReadWhenARowIsReadOrSortedByThemAndKeptUntilTheNextListing) {
+  HWND first = Make("read first", true);
+  HWND second = Make("read second", false);
+  Application.CreateForm(Plovent1, context);
+  EXPECT_EQ(windows.Reads(), 0) << "the listing reads neither column";
+
+  EXPECT_EQ(Text(first, kStateColumn), "");
+  EXPECT_EQ(Text(first, kStateColumn), "");
+  EXPECT_EQ(windows.factReads[HandleOf(first)], 1) << "read once, then kept";
+  EXPECT_EQ(windows.processReads[HandleOf(first)], 0) << "each column when it is needed";
+  EXPECT_EQ(Text(second, kProcessColumn), Text(first, kProcessColumn));
+  EXPECT_EQ(windows.processReads[HandleOf(second)], 1);
+  EXPECT_EQ(windows.factReads[HandleOf(second)], 0);
+
+  auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
+  click(kStateColumn);
+  click(kStateColumn);
+  for (const auto& [window, reads] : windows.factReads) EXPECT_EQ(reads, 1) << "a sort reads each row once";
+  const int rows = Plovent1->ListView1->Items.Count();
+  EXPECT_EQ(static_cast<int>(windows.factReads.size()), rows) << "a sort by State reads every row";
+  EXPECT_EQ(Text(second, kStateColumn), "hidden");
+  EXPECT_EQ(windows.factReads[HandleOf(second)], 1);
+
+  ShowWindow(first, SW_HIDE);
+  EXPECT_EQ(Text(first, kStateColumn), "") << "kept for the listing";
+  for (auto list : {&TPlovent1::RefreshBtnClick, &TPlovent1::ItemReset1Click}) {
+    windows.factReads.clear();
+    (Plovent1->*list)(nullptr);
+    EXPECT_TRUE(windows.factReads.empty()) << "a listing reads no State";
+    EXPECT_EQ(Text(first, kStateColumn), "hidden") << "read anew after a listing";
+  }
+}
+
+}  // namespace
+}  // namespace zarvik
