@@ -41,15 +41,15 @@ constexpr std::array<bool, 256> plainBytes = [] {
 }();
 bool IsPlain(unsigned char c) { return plainBytes[c]; }
 
-// A text as the writer sees it: cut into units, each a character the way the writer's code page reads it
-// or a run of plain characters and blanks; at each boundary between units (the end included), whether some reader
-// takes the next byte into the character before it, and the backslashes right before.
 enum class Run : unsigned char {
   none,    // a character of its own
   plain,   // plain characters: they change no state
   spaced,  // plain characters and blanks: inside the run-time's quotes from the first to the last blank
 };
 
+// A text as the writer sees it: cut into units, each a character the way the writer's code page reads it
+// or a run of plain characters and blanks; at each boundary between units (the end included), whether
+// some reader takes the next byte into the character before it, and the backslashes right before.
 struct Text {
   std::vector<std::string_view> units;
   std::vector<Run> runs;
@@ -163,6 +163,7 @@ struct Plan {
   std::vector<Piece> pieces;  // the pieces of the plainest writing, found back from its end
 };
 
+// Offers the steps from one layer into the next, keeping for each state the plainest.
 struct Offers {
   Scores& scores;
   BackLayer& backs;
