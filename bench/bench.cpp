@@ -258,6 +258,8 @@ double SortSeconds(Zarvik& zarvik) {
     BringToForeground(zarvik.MainWindow());
     // Apart from the previous click by more than a double click's time, whoever counts the clicks.
     Sleep(GetDoubleClickTime() + 50);
+    // The pointer goes to the header before the clock starts: moving it starts a program.
+    if (!MovePointer(list.Header(), list.HeaderItemCentre(0))) throw std::runtime_error("the pointer did not reach the header");
     Clock::time_point start = Clock::now();
     list.ClickHeader(0);
     // Polled every millisecond: on the one CPU of the run, a busier poll would slow the sort it waits for.

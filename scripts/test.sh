@@ -1,41 +1,71 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: native, then the win64 and the win32 tree
-# under Wine (each with its text-related end-to-end tests once more under a Japanese system), then checks
-# that two release builds give the same bytes. Exits non-zero when any of them fails.
+# under Wine side by side, each on a virtual display and in a Wine prefix of its own (each with its
+# text-related end-to-end tests once more under a Japanese system), then checks that two release builds
+# give the same bytes. Each tree's tests run within a time limit (scripts/test-tree.sh), and each tree ends
+# with its time and what was retried. Exits non-zero when any of them fails. Ended by an INT or a TERM, it
+# ends every tree's tests, Wine processes and display before it exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-. scripts/display.sh
+
+# Seconds each tree's tests may take, a second run of failed ones included: together well inside an
+# hour and a half.
+native_limit=600
+wine_tree_limit=1800
+
+runners=()  # the running scripts/test-tree.sh, by pid
+end_trees() {
+  local runner
+  for runner in "${runners[@]}"; do kill -TERM "$runner" 2>/dev/null || true; done
+  for runner in "${runners[@]}"; do wait "$runner" 2>/dev/null || true; done
+  runners=()
+}
+trap end_trees EXIT
+trap 'echo "test.sh: stopped by a signal" >&2; exit 143' TERM
+trap 'echo "test.sh: stopped by a signal" >&2; exit 130' INT
+
+failed=()
+# Runs the trees' tests side by side, each one's output into build/TREE/test-report.txt, and shows each
+# output once its tree has ended (or at once, for a single tree).
+run_trees() {  # run_trees LIMIT TREE...
+  local limit=$1; shift
+  local trees=("$@") tree i ended rc
+  for tree in "${trees[@]}"; do
+    mkdir -p "build/$tree"
+    if (($# == 1)); then
+      scripts/test-tree.sh "$tree" "$limit" > >(tee "build/$tree/test-report.txt") 2>&1 &
+    else
+      scripts/test-tree.sh "$tree" "$limit" >"build/$tree/test-report.txt" 2>&1 &
+    fi
+    runners+=($!)
+  done
+  for _ in "${trees[@]}"; do
+    rc=0
+    wait -n -p ended "${runners[@]}" || rc=$?
+    for i in "${!runners[@]}"; do
+      [ "${runners[$i]}" = "$ended" ] || continue
+      (($# == 1)) || cat "build/${trees[$i]}/test-report.txt"
+      [ "$rc" -eq 0 ] || failed+=("${trees[$i]}")
+      unset "runners[$i]"
+    done
+  done
+  runners=()
+}
 
 cmake --preset native >/dev/null
 cmake --build --preset native
-ctest --preset native
+run_trees "$native_limit" native
 
 for tree in win64 win32; do
   cmake --preset "$tree" >/dev/null
   cmake --build --preset "$tree"
 done
+# The two Windows trees share nothing (each has its build folder, Wine prefix and display of its own).
+run_trees "$wine_tree_limit" win64 win32
 
-wine_prefix=
-# A tiny full disk is mapped into each tree's prefix while its tests run, when one can be made.
-end_wine_tree() {
-  [ -n "$wine_prefix" ] || return 0
-  scripts/full-disk.sh "$wine_prefix" --remove
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-}
-trap 'end_wine_tree; stop_display' EXIT
-start_display
-failed=()
-for tree in win64 win32; do
-  wine_prefix=$PWD/build/$tree/wineprefix
-  # The prefix is made (or made again for another Wine setup) before the tests start.
-  scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
-  ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
-  export ZARVIK_FULL_DISK
-  ctest --preset "$tree" || failed+=("$tree")
-  end_wine_tree
-done
-wine_prefix=
+echo "test.sh: each tree's time and what was retried"
+for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
 
 # The release: two builds of it, in different folders, give the same bytes; its sums hold, and its exes
 # are the very ones the suites above ran.

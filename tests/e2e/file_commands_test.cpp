@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "driver.h"
 
@@ -274,22 +275,34 @@ TEST(SaveItem, DoubleByteTextsRoundTripThroughTheItemFile) {
   EXPECT_EQ(titles, sortedSaved) << "Open Item lists exactly the saved windows";
 }
 
-// The share of the icon control's pixels that are strongly red: the stop icon is a red disc.
+// The share of the icon control's pixels that are strongly red: the stop icon is a red disc. The pixels
+// are read once the icon is seen painted: part of it stands out from its corner, where any icon is
+// transparent, and two screenshots in a row agree.
 double RedShareOfIcon(HWND box) {
   HWND icon = nullptr;
   for (HWND child : ChildWindows(box))
     if (ClassNameBytes(child) == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = child;
   if (icon == nullptr) return 0;
   Repaint(box);
-  Screenshot shot(icon);
-  RECT rect = shot.Rect();
-  int red = 0, all = 0;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x, ++all) {
-      COLORREF pixel = shot.Pixel({x, y});
-      if (GetRValue(pixel) > 160 && GetGValue(pixel) < 90 && GetBValue(pixel) < 90) ++red;
-    }
-  return all == 0 ? 0 : static_cast<double>(red) / all;
+  auto pixels = [&] {
+    Screenshot shot(icon);
+    RECT rect = shot.Rect();
+    std::vector<COLORREF> all;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) all.push_back(shot.Pixel({x, y}));
+    return all;
+  };
+  std::vector<COLORREF> shown = pixels(), before;
+  auto painted = [&] {
+    before = std::exchange(shown, pixels());
+    const std::size_t apart = std::count_if(shown.begin(), shown.end(), [&](COLORREF pixel) { return pixel != shown.front(); });
+    return !shown.empty() && shown == before && apart * 4 > shown.size();
+  };
+  if (!WaitUntil(painted, kDefaultTimeout, milliseconds(50))) return 0;
+  const std::size_t red = std::count_if(shown.begin(), shown.end(), [](COLORREF pixel) {
+    return GetRValue(pixel) > 160 && GetGValue(pixel) < 90 && GetBValue(pixel) < 90;
+  });
+  return static_cast<double>(red) / shown.size();
 }
 
 int MessageBoxCount(DWORD processId) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -38,16 +37,11 @@ bool TitlesDescending(const std::vector<ListRow>& rows) {
   return std::is_sorted(rows.rbegin(), rows.rend(), [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
 }
 
-// Clicks the header and waits until the sort is seen to be done. Under Wine a click is now and then lost
-// on its way: the user clicks again, and so does the test, saying so.
+// Clicks the header and waits until the sort is seen to be done.
 void SortBy(const RemoteListView& list, int column, const std::function<bool()>& sorted) {
-  constexpr int kClicks = 3;
-  for (int click = 1;; ++click) {
-    list.ClickHeader(column);
-    if (WaitUntil(sorted, milliseconds(15000))) return;
-    if (click == kClicks) throw std::runtime_error("the list did not sort after a click on column " + std::to_string(column));
-    std::fprintf(stderr, "a click on column %d did not sort the list; clicking again\n", column);
-  }
+  list.ClickHeader(column);
+  if (!WaitUntil(sorted, milliseconds(15000)))
+    throw std::runtime_error("the list did not sort after a click on column " + std::to_string(column));
 }
 
 void SortByTitle(const RemoteListView& list, bool (*sorted)(const std::vector<ListRow>&)) {

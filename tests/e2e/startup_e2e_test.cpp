@@ -103,6 +103,7 @@ TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
   RemoteListView list(FindChild(main, "SysListView32"), zarvik.Handle());
   EXPECT_EQ(list.Count(), 0) << "no listing was made";
 
+  InputProbe probe(main);
   ChooseMenuItemFromMenuBar(main, 'H', 'A');
   HWND about = WaitForWindow(
       [&]() -> HWND {

@@ -2,9 +2,7 @@
 
 #include <commctrl.h>
 
-#include <chrono>
 #include <iterator>
-#include <cstdio>
 #include <stdexcept>
 
 namespace zarvik::e2e {
@@ -21,8 +19,6 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 // The first file dialog of a Wine session loads the shell, which on a busy machine takes a while.
 constexpr milliseconds kFileDialogTimeout{30000};
-// From the menu's closing until the command's dialog has disabled the main window.
-constexpr milliseconds kCommandStart{3000};
 
 }  // namespace
 
@@ -108,32 +104,13 @@ std::vector<std::string> FileDialog::ListedNames() const {
   return names;
 }
 
-// Chooses the File menu's item and returns the dialog that its command shows. Under Wine on a virtual
-// display a key press is now and then lost: the menu does not open, or it closes without choosing the
-// item, so that no command runs and the main window stays enabled with no dialog. The user would choose
-// the item again, and so does the driver, reporting it.
 FileDialog ChooseFileCommand(Zarvik& zarvik, char item) {
+  ChooseMenuItem(zarvik.MainWindow(), 'F', item);
   const DWORD processId = zarvik.process().Id();
-  for (int attempt = 1;; ++attempt) {
-    try {
-      ChooseMenuItem(zarvik.MainWindow(), 'F', item);
-    } catch (const std::runtime_error& error) {
-      if (attempt == 3 || OpenMenuOf(processId) != nullptr) throw;
-      std::fprintf(stderr, "the File menu did not open (%s); choosing '%c' again\n", error.what(), item);
-      continue;
-    }
-    const auto chosen = std::chrono::steady_clock::now();
-    HWND dialog = nullptr;
-    WaitUntil(
-        [&] {
-          dialog = FindDialogOf(processId);
-          return dialog != nullptr ||
-                 (std::chrono::steady_clock::now() - chosen > kCommandStart && IsWindowEnabled(zarvik.MainWindow()));
-        },
-        kFileDialogTimeout);
-    if (dialog != nullptr || attempt == 3) return FileDialog::WaitFor(processId, kFileDialogTimeout);
-    std::fprintf(stderr, "the File menu closed without running '%c'; choosing it again\n", item);
-  }
+  HWND dialog = nullptr;
+  if (!WaitUntil([&] { return (dialog = FindDialogOf(processId)) != nullptr; }, kFileDialogTimeout))
+    throw std::runtime_error(std::string("the File menu took its item '") + item + "' and no dialog came");
+  return FileDialog::WaitFor(processId, kFileDialogTimeout);
 }
 
 }  // namespace zarvik::e2e

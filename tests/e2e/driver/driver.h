@@ -143,6 +143,47 @@ struct WindowState {
 };
 WindowState StateOf(HWND window);
 
+// A message the probed thread took from its queue.
+struct TakenMessage {
+  UINT message;
+  HWND window;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool inMenuMode;  // while the thread was tracking a menu
+};
+
+// A message hook (input_probe.dll) on the thread of another process's window, noting each key, mouse
+// button and command message that the thread takes from its queue. Under Wine on a virtual display an
+// input is now and then lost on its way; through the probe the driver sends again only an input that
+// never reached the program, and a test fails when the program took an input and did nothing with it.
+class InputProbe {
+ public:
+  explicit InputProbe(HWND window);
+  ~InputProbe();
+  InputProbe(const InputProbe&) = delete;
+  InputProbe& operator=(const InputProbe&) = delete;
+
+  std::size_t Mark() const;  // how many messages were noted so far
+  std::vector<TakenMessage> TakenSince(std::size_t mark) const;
+  // The probe on the window's thread; throws when there is none.
+  static const InputProbe& Of(HWND window);
+
+ private:
+  void Release();
+
+  DWORD thread_;
+  HANDLE mapping_ = nullptr;
+  const void* view_ = nullptr;
+  HMODULE module_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+
+// Each input the driver sends again, and each program start it makes again, is reported on stderr in a
+// line that starts with this mark, then its kind and what was lost, so that a test run can say what it
+// repeated.
+inline constexpr char kRepeatMark[] = "zarvik-e2e: repeated ";
+void ReportRepeat(std::string_view kind, std::string_view what);
+
 // Keyboard and mouse input goes to whatever has the foreground: only serial tests use it.
 // Makes the window the foreground window and waits until its thread has it active with the focus inside.
 void BringToForeground(HWND window);
@@ -165,6 +206,15 @@ void ClickAt(POINT screenPoint, bool right = false);
 // The same click with the keys (VK_SHIFT, VK_CONTROL...) held down around it.
 void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool right = false);
 void ClickCentre(HWND window, bool right = false);
+// Moves the pointer to the point over the window, of a thread that an InputProbe watches, through the X
+// server as a mouse does; true once the thread has taken the move, false when the move never reached it.
+// Moved by SetCursorPos, Wine would move the X server's pointer, whose report of the move comes back later
+// carrying the keys X knows held (none of those sent by SendInput), and Wine would let go of them then.
+bool MovePointer(HWND target, POINT screenPoint);
+// The click as above, on a window of a thread that an InputProbe watches; returns once the thread has
+// taken the button's press. A press that never reached the thread is made again (up to three clicks,
+// each reported); one that reached another window or point, or reached it twice, fails.
+void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> held = {}, bool right = false);
 // Clicks the middle of the window's title bar, as the user comes back to a window, and returns once the
 // window takes keys. Under Wine a window that had the foreground a moment before, and gets it back at
 // once, may lose it to the desktop when the window system's late notice of the first change arrives:
@@ -175,6 +225,8 @@ void ClickButton(HWND button);
 
 // Menus, opened as the user does. Another process's menus cannot be read under Wine. Each Open... returns
 // once the menu is shown, the window in menu mode; when it does not come up, it is opened again.
+// Choosing an item needs an InputProbe on the window's thread: the item's key is pressed again only when
+// the menu closed before the key reached it.
 // The open menu (class "#32768") of the process, or null.
 HWND OpenMenuOf(DWORD processId);
 // Alt+menuKey on the window.
@@ -185,7 +237,7 @@ void OpenMenuFromMenuBar(HWND window, char menuKey);
 // Alt+Space on the window: its system menu. Esc closes a menu opened from the keyboard but leaves the
 // window in menu mode, where letters still go to the menu bar: a second Esc leaves it.
 void OpenSystemMenu(HWND window);
-// The menu opened as above, then the item's mnemonic; returns once the menu has closed.
+// The menu opened as above, then the item's mnemonic; returns once the menu has closed, having taken it.
 void ChooseMenuItem(HWND window, char menuKey, char itemKey);
 void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey);
 
@@ -225,10 +277,12 @@ class RemoteListView {
   int HeaderItemCount() const;
   std::string ColumnCaptionUtf8(int column) const;
   RECT HeaderItemRect(int column) const;  // screen coordinates
-  // A left click with the mouse on the column's header, as the user sorts.
+  POINT HeaderItemCentre(int column) const;  // where ClickHeader clicks
+  // A left click with the mouse on the column's header, as the user sorts; returns once the header has
+  // taken it (see ClickReaching).
   void ClickHeader(int column) const;
   // A left click with the mouse on the row's title with the keys held down, once the row is scrolled into
-  // view; returns when the click has focused the row, and clicks again when it has not.
+  // view; returns when the click has focused the row, and fails when the list took it and did not.
   void ClickRow(int row, std::initializer_list<WORD> held = {}) const;
 
  private:
@@ -405,7 +459,8 @@ class ImmutableFolder {
 
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 
-// zarvik.exe started with the arguments; waits until its main window is shown.
+// zarvik.exe started with the arguments; waits until its main window is shown, then watches its thread's
+// input with an InputProbe.
 class Zarvik {
  public:
   // The locale is the Unix one that its code pages come from (see ProcessOptions::locale).
@@ -430,10 +485,11 @@ class Zarvik {
 
   Process process_;
   HWND main_ = nullptr;
+  std::unique_ptr<InputProbe> probe_;  // on the thread of the main window, which the forms share
 };
 
-// Chooses the File menu's item and returns the file dialog that its command shows, choosing the item again
-// (and saying so) when a lost key left the menu unopened or closed it without running the command.
+// Chooses the File menu's item and returns the file dialog that its command shows; fails when the item's
+// key reached the menu and no dialog came.
 FileDialog ChooseFileCommand(Zarvik& zarvik, char item);
 
 }  // namespace zarvik::e2e

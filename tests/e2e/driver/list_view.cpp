@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <stdexcept>
 #include <type_traits>
 
@@ -157,24 +156,24 @@ RECT RemoteListView::HeaderItemRect(int column) const {
   return rect;
 }
 
-void RemoteListView::ClickHeader(int column) const {
+POINT RemoteListView::HeaderItemCentre(int column) const {
   RECT rect = HeaderItemRect(column);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void RemoteListView::ClickHeader(int column) const {
   BringToForeground(GetAncestor(listView_, GA_ROOT));
-  ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ClickReaching(Header(), HeaderItemCentre(column));
 }
 
 void RemoteListView::ClickRow(int row, std::initializer_list<WORD> held) const {
   SendMessageW(listView_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT rect = ItemRect(row);
   BringToForeground(GetAncestor(listView_, GA_ROOT));
-  // A click that Wine loses on its way is made again, as the user would, saying so.
-  constexpr int kClicks = 3;
-  for (int click = 1;; ++click) {
-    ClickHolding({rect.left + 20, (rect.top + rect.bottom) / 2}, held);
-    if (WaitUntil([&] { return Focused() == row; })) return;
-    if (click == kClicks) throw std::runtime_error("a click on row " + std::to_string(row) + " did not reach the list");
-    std::fprintf(stderr, "a click on row %d did not reach the list; clicking again\n", row);
-  }
+  ClickReaching(listView_, {rect.left + 20, (rect.top + rect.bottom) / 2}, held);
+  if (!WaitUntil([&] { return Focused() == row; }))
+    throw std::runtime_error("a click on row " + std::to_string(row) + " reached the list and left the focus on row " +
+                             std::to_string(Focused()));
 }
 
 std::vector<std::string> Titles(const std::vector<ListRow>& rows) {

@@ -158,7 +158,7 @@ Process::Process(const ProcessOptions& options) {
     DWORD error = GetLastError();
     if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
       throw std::runtime_error("cannot start " + options.exePath + ": error " + std::to_string(error));
-    std::fprintf(stderr, "starting %s failed with error %lu; starting it again\n", options.exePath.c_str(), error);
+    ReportRepeat("program start", "starting " + options.exePath + " failed with error " + std::to_string(error));
     Sleep(200);
   }
   CloseHandle(info.hThread);

@@ -1,4 +1,6 @@
-#include <cstdio>
+#include <windowsx.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -129,6 +131,9 @@ bool TakesKeys(HWND window) {
 
 // Long enough for a key or click on a busy machine; one not taken by then was lost.
 constexpr milliseconds kKeyTaken{3000};
+// Long enough for the program's thread to take an input from its queue on a busy machine: one not taken
+// by then never reached it, and is sent again.
+constexpr milliseconds kInputTaken{10000};
 
 }  // namespace
 
@@ -236,6 +241,136 @@ void ClickHolding(POINT screenPoint, std::initializer_list<WORD> held, bool righ
   lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
 }
 
+namespace {
+
+void SendKeys(std::initializer_list<WORD> keys, bool up) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) inputs.push_back(KeyInput(key, up));
+  if (!inputs.empty() && SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+    throw std::runtime_error("SendInput refused the keys");
+}
+
+// A press and release of the button where the pointer is.
+void SendButton(bool right) {
+  INPUT button[2]{};
+  button[0].type = button[1].type = INPUT_MOUSE;
+  button[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  button[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  if (SendInput(2, button, sizeof(INPUT)) != 2) throw std::runtime_error("SendInput refused the click");
+}
+
+// The flag that a mouse message's wParam carries while the key is held.
+WPARAM HeldFlag(WORD key) {
+  switch (key) {
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return MK_CONTROL;
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return MK_SHIFT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+void MoveXPointer(POINT screenPoint) {
+  std::string commandLine = "xdotool mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y);
+  STARTUPINFOA startup{sizeof startup};
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    throw std::runtime_error("cannot start xdotool: error " + std::to_string(GetLastError()));
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) {
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hProcess);
+  }
+}
+
+bool MovePointer(HWND target, POINT screenPoint) {
+  POINT now;
+  if (GetCursorPos(&now) && now.x == screenPoint.x && now.y == screenPoint.y) return true;
+  const InputProbe& probe = InputProbe::Of(target);
+  POINT client = screenPoint;
+  ScreenToClient(target, &client);
+  const std::size_t mark = probe.Mark();
+  MoveXPointer(screenPoint);
+  return WaitUntil(
+      [&] {
+        for (const TakenMessage& message : probe.TakenSince(mark))
+          if (message.message == WM_MOUSEMOVE && message.window == target && GET_X_LPARAM(message.lParam) == client.x &&
+              GET_Y_LPARAM(message.lParam) == client.y)
+            return true;
+        return false;
+      },
+      kInputTaken);
+}
+
+// The pointer is moved first (see MovePointer), and the keys pressed only once the thread has taken the
+// move; the click goes once the thread has taken the keys, where the pointer is.
+void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> held, bool right) {
+  const InputProbe& probe = InputProbe::Of(target);
+  const UINT press = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+  POINT client = screenPoint;
+  ScreenToClient(target, &client);
+  const std::string what = "a click on \"" + ClassNameBytes(target) + "\" at " + std::to_string(client.x) + "," +
+                           std::to_string(client.y);
+  WPARAM heldFlags = 0;
+  for (WORD key : held) heldFlags |= HeldFlag(key);
+  const std::size_t first = probe.Mark();
+  auto presses = [&] {
+    std::vector<TakenMessage> taken;
+    for (const TakenMessage& message : probe.TakenSince(first))
+      if (message.message == press || message.message == press + 2 /* its double click */) taken.push_back(message);
+    return taken;
+  };
+  auto keysTaken = [&](std::size_t mark) {
+    std::vector<TakenMessage> taken = probe.TakenSince(mark);
+    return std::all_of(held.begin(), held.end(), [&](WORD key) {
+      return std::any_of(taken.begin(), taken.end(),
+                         [&](const TakenMessage& message) { return message.message == WM_KEYDOWN && message.wParam == key; });
+    });
+  };
+  constexpr int kClicks = 3;
+  for (int click = 1;; ++click) {
+    std::string lost;
+    std::size_t mark = 0;
+    WaitOutDoubleClick(screenPoint, right);
+    std::vector<TakenMessage> taken;
+    if (!MovePointer(target, screenPoint)) lost = "whose pointer move never reached its program";
+    if (lost.empty()) {
+      mark = probe.Mark();
+      SendKeys(held, false);
+      if (!WaitUntil([&] { return keysTaken(mark); }, kInputTaken)) {
+        lost = "whose held keys never reached its program";
+      } else {
+        SendButton(right);
+        lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
+        if (!WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken)) lost = "which never reached its program";
+      }
+      SendKeys(held, true);
+    }
+    if (lost.empty()) {
+      // A press that came only late, after it was made again, would have acted twice.
+      WaitUntilAnswered(target);
+      taken = presses();
+      const TakenMessage& reached = taken.front();
+      POINT at{GET_X_LPARAM(reached.lParam), GET_Y_LPARAM(reached.lParam)};
+      if (reached.window != target || at.x != client.x || at.y != client.y) {
+        if (reached.window != target) MapWindowPoints(reached.window, target, &at, 1);
+        throw std::runtime_error(what + " reached \"" + ClassNameBytes(reached.window) + "\" at " +
+                                 std::to_string(at.x) + "," + std::to_string(at.y) + " of it instead");
+      }
+      if ((reached.wParam & (MK_CONTROL | MK_SHIFT)) != heldFlags)
+        throw std::runtime_error(what + " reached its program with other keys held (flags " + std::to_string(reached.wParam) + ")");
+      if (taken.size() > 1) throw std::runtime_error(what + " reached the program " + std::to_string(taken.size()) + " times");
+      return;
+    }
+    if (click == kClicks)
+      throw std::runtime_error(what + ", " + lost + ", " + std::to_string(kClicks) + " times (" +
+                               InputStateText(GetAncestor(target, GA_ROOT)) + ")");
+    ReportRepeat("click", what + ", " + lost);
+  }
+}
+
 void ClickCentre(HWND window, bool right) {
   RECT rect = StateOf(window).rect;
   ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, right);
@@ -251,7 +386,7 @@ void ClickTitleBar(HWND window) {
     std::string state = InputStateText(window);
     if (click == kClicks)
       throw std::runtime_error("a click on the title bar did not activate \"" + WindowTextUtf8(window) + "\" (" + state + ")");
-    std::fprintf(stderr, "a click on the title bar did not activate the window (%s); clicking again\n", state.c_str());
+    ReportRepeat("title-bar click", "the window system did not activate the window (" + state + ")");
   }
 }
 
@@ -296,16 +431,34 @@ void OpenMenuWith(HWND window, const std::string& what, const std::function<bool
     LeaveMenuMode(window);
     if (attempt == kMenuAttempts)
       throw std::runtime_error("the " + what + " did not open in " + std::to_string(kMenuAttempts) + " tries (" + state + ")");
-    std::fprintf(stderr, "the %s did not open (%s); opening it again\n", what.c_str(), state.c_str());
+    ReportRepeat("menu opening", "the " + what + " did not open (" + state + ")");
   }
 }
 
-void ChooseItemOfOpenMenu(HWND window, char itemKey) {
-  PressKey(LetterKey(itemKey));
+// The item's mnemonic pressed in the open menu; returns once the menu has closed, whether the key reached
+// the menu. Under Wine the window system's late notice of an earlier change of the active window now and
+// then closes a menu that has just opened, before the key: the key then reaches the window instead, or
+// nothing, and the menu never had it.
+bool ChooseItemOfOpenMenu(HWND window, char itemKey) {
+  const InputProbe& probe = InputProbe::Of(window);
+  const WORD key = LetterKey(itemKey);
+  const std::size_t mark = probe.Mark();
+  PressKey(key);
   if (!WaitUntil([&] { return !InMenuMode(window) && OpenMenuOf(WindowProcessId(window)) == nullptr; }))
     throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "': " + InputStateText(window));
+  bool reachedMenu = false;
+  auto taken = [&] {
+    for (const TakenMessage& message : probe.TakenSince(mark))
+      if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == key) {
+        reachedMenu = message.inMenuMode;
+        return true;
+      }
+    return false;
+  };
+  // A key still on its way would reach the window after the menu is opened again.
+  if (!WaitUntil(taken, kInputTaken)) return false;
+  return reachedMenu;
 }
-
 std::string MenuName(char menuKey) { return std::string("menu '") + menuKey + "'"; }
 
 }  // namespace
@@ -333,14 +486,24 @@ void OpenSystemMenu(HWND window) {
   });
 }
 
-void ChooseMenuItem(HWND window, char menuKey, char itemKey) {
-  OpenMenu(window, menuKey);
-  ChooseItemOfOpenMenu(window, itemKey);
+namespace {
+
+void ChooseMenuItemWith(HWND window, char menuKey, char itemKey, void (*open)(HWND, char)) {
+  for (int attempt = 1;; ++attempt) {
+    open(window, menuKey);
+    if (ChooseItemOfOpenMenu(window, itemKey)) return;
+    const std::string what = MenuName(menuKey) + " closed before its item '" + itemKey + "' reached it";
+    if (attempt == kMenuAttempts) throw std::runtime_error("the " + what + ", " + std::to_string(kMenuAttempts) + " times");
+    ReportRepeat("menu item key", "the " + what);
+  }
 }
 
+}  // namespace
+
+void ChooseMenuItem(HWND window, char menuKey, char itemKey) { ChooseMenuItemWith(window, menuKey, itemKey, OpenMenu); }
+
 void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
-  OpenMenuFromMenuBar(window, menuKey);
-  ChooseItemOfOpenMenu(window, itemKey);
+  ChooseMenuItemWith(window, menuKey, itemKey, OpenMenuFromMenuBar);
 }
 
 }  // namespace zarvik::e2e

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Runs the tests of one built tree within a time limit: test-tree.sh TREE [LIMIT_SECONDS]. A Windows tree
+# (win64, win32) gets a virtual display and its Wine prefix to itself, so that two trees can run side by
+# side; its tests that fail are run once more. At the end it prints the tree's time, each test that
+# failed a first attempt with its first failure, and how often the test driver repeated an input or Wine
+# a program's start. Ended by the limit, an INT or a TERM, it ends ctest, the tests it started, every
+# process of the tree's Wine prefix and the display, and says what it stopped. Exits non-zero when a
+# test failed (both times, for a Windows tree) or the limit was reached.
+set -uo pipefail
+tree=$1
+limit=${2:-1800}
+cd "$(dirname "$0")/.."
+. scripts/display.sh
+
+build=build/$tree
+logs=$build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+started=$SECONDS
+wine_prefix=
+ctest_group=
+watchdog=
+
+# Ends the running ctest with every process it started (they share its process group), then the Wine
+# prefix's processes, which the wineserver knows, and the display.
+end_tree() {
+  if [ -n "$watchdog" ]; then kill "$watchdog" 2>/dev/null; watchdog=; fi
+  if [ -n "$ctest_group" ]; then
+    kill -TERM -- "-$ctest_group" 2>/dev/null && sleep 1
+    kill -KILL -- "-$ctest_group" 2>/dev/null
+    ctest_group=
+  fi
+  if [ -n "$wine_prefix" ]; then
+    scripts/full-disk.sh "$wine_prefix" --remove
+    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
+  fi
+  stop_display
+  wine_prefix=
+}
+trap end_tree EXIT
+trap 'echo "$tree: stopped by a signal after $((SECONDS - started)) s"; exit 143' TERM
+trap 'echo "$tree: stopped by a signal after $((SECONDS - started)) s"; exit 130' INT
+
+# ctest in a process group of its own, with a watchdog that ends the group when the tree's time is up.
+# Its output is shown and kept as RECORD.out, its record of each test's output (LastTest.log) as
+# RECORD.log.
+run_ctest() {  # run_ctest RECORD CTEST_ARGUMENT...
+  local record=$1; shift
+  local left=$((limit - (SECONDS - started)))
+  ((left > 0)) || return 124
+  rm -f "$build/Testing/Temporary/LastTest.log"
+  setsid bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "$0"' "$logs/$record.out" --preset "$tree" "$@" &
+  ctest_group=$!
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit' TERM
+    sleep "$left" &
+    sleeper=$!
+    wait "$sleeper"
+    touch "$logs/limit-reached"
+    kill -TERM -- "-$ctest_group" 2>/dev/null
+    sleep 5
+    kill -KILL -- "-$ctest_group" 2>/dev/null
+  ) >/dev/null 2>&1 &
+  watchdog=$!
+  wait "$ctest_group"
+  local rc=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  watchdog= ctest_group=
+  cp "$build/Testing/Temporary/LastTest.log" "$logs/$record.log" 2>/dev/null
+  if [ -e "$logs/limit-reached" ]; then return 124; fi
+  return $rc
+}
+
+# The tests of which ctest's output shows a result (all), or a failure or time-out (failed), one a line.
+results() {  # results RECORD all|failed
+  awk -v which="$2" '
+    match($0, /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) {
+      rest = substr($0, RLENGTH + 1); name = rest; sub(/ .*/, "", name)
+      if (which == "all" || (index(rest, "***") && !index(rest, "***Skipped") && !index(rest, "***Not Run (Disabled)"))) print name
+    }' "$logs/$1.out" 2>/dev/null
+}
+
+# The first failure a test's record shows: the line after gtest's first "Failure", else how it ended.
+first_failure() {  # first_failure RECORD TEST
+  local verdict
+  verdict=$(awk -v want="$2" '
+    match($0, /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) {
+      rest = substr($0, RLENGTH + 1); name = rest; sub(/ .*/, "", name)
+      if (name == want && (at = index(rest, "***"))) { verdict = substr(rest, at + 3); gsub(/  +/, " ", verdict); print verdict; exit }
+    }' "$logs/$1.out")
+  awk -v want="$2" -v verdict="$verdict" '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); mine = name == want; next_line = 0; next }
+    !mine { next }
+    next_line { print; found = 1; exit }
+    /: Failure$/ { next_line = 1 }
+    /^<end of output>/ { last = previous }
+    { previous = $0 }
+    END { if (!found) print verdict (last != "" ? "; its last output: " last : "") }
+  ' "$logs/$1.log"
+}
+
+if [ "$tree" != native ]; then
+  # A display of its own even beside a real one: the end-to-end tests take its keyboard and foreground.
+  unset DISPLAY
+  start_display
+  wine_prefix=$PWD/$build/wineprefix
+  # The prefix is made (or made again for another Wine setup) before the tests start.
+  scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
+  ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
+  export ZARVIK_FULL_DISK
+fi
+
+verdict=passed
+run_ctest first
+rc=$?
+first_failed=$(results first failed)
+second_failed=
+second_run=
+again=
+if [ "$rc" -eq 124 ]; then
+  verdict="stopped at the limit of $limit s"
+elif [ -n "$first_failed" ] && [ "$tree" != native ]; then
+  # Under Wine on a virtual display a program's start is now and then lost: a test that failed is run
+  # once more, and both runs are reported below.
+  echo "$tree: running the $(wc -l <<<"$first_failed") failed tests once more"
+  run_ctest second --rerun-failed
+  rc=$?
+  second_failed=$(results second failed)
+  second_run=$(results second all)
+  again=1
+  if [ "$rc" -eq 124 ]; then verdict="stopped at the limit of $limit s"; elif [ "$rc" -ne 0 ]; then verdict=failed; fi
+elif [ "$rc" -ne 0 ]; then
+  verdict=failed
+fi
+end_tree
+trap - EXIT
+
+echo "$tree: $verdict in $((SECONDS - started)) s"
+while IFS= read -r test; do
+  [ -n "$test" ] || continue
+  if [ -z "$again" ]; then outcome="failed"
+  elif grep -qxF -- "$test" <<<"$second_failed"; then outcome="failed both runs"
+  elif grep -qxF -- "$test" <<<"$second_run"; then outcome="passed only on its second run"
+  else outcome="failed, not run again"; fi
+  echo "$tree: $outcome: $test; first run: $(first_failure first "$test")"
+done <<<"$first_failed"
+if [ "$tree" != native ]; then
+  repeats=$(cat "$logs"/*.log 2>/dev/null | sed -n 's/^.*zarvik-e2e: repeated \([^:]*\):.*/\1/p; s/^wine-run\.sh: Wine did not start .*/Wine start/p' |
+            sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d%s", sep, n, $0; sep = ", " }')
+  echo "$tree: inputs and starts repeated by the driver and wine-run.sh: ${repeats:-none}"
+fi
+[ "$verdict" = passed ]
