@@ -32,7 +32,10 @@ end_tree() {
   fi
   if [ -n "$wine_prefix" ]; then
     scripts/full-disk.sh "$wine_prefix" --remove
-    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
+    # With the prefixes of other DPIs made from it (scripts/wine-run-dpi.sh).
+    for prefix in "$wine_prefix" "$wine_prefix"-dpi*/; do
+      if [ -d "$prefix" ]; then WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null; fi
+    done
   fi
   stop_display
   wine_prefix=

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dpi_win.h"
+#include "platform/forms_internal_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -117,7 +119,7 @@ void TListColumn::Apply(bool insert) {
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
   column.pszText = text.data();
-  column.cx = width_;
+  column.cx = view_->ScalePixels(width_);
   column.iSubItem = index_;
   SendMessageW(view_->Handle(), insert ? LVM_INSERTCOLUMNW : LVM_SETCOLUMNW, static_cast<WPARAM>(index_),
                reinterpret_cast<LPARAM>(&column));
@@ -151,6 +153,15 @@ void TListView::HandleCreated() {
   SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, rowSelect_ ? LVS_EX_FULLROWSELECT : 0);
   for (auto& column : Columns.columns_) column->Apply(true);
   Items.TellCount();
+}
+
+void TListView::DpiChanged(int oldDpi) {
+  TWinControl::DpiChanged(oldDpi);
+  for (auto& column : Columns.columns_) {
+    int shown = static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column->index_), 0));
+    if (shown != ScaleToDpi(column->width_, oldDpi)) column->width_ = MulDiv(shown, kDesignDpi, oldDpi);
+    column->Apply(false);
+  }
 }
 
 void TListView::SetReadOnly(bool readOnly) {
@@ -363,15 +374,16 @@ void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
   std::wstring text = Utf8ToWide(Caption());
   RECT textArea{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), -1, &textArea, DT_SINGLELINE | DT_CALCRECT);
-  constexpr int kGlyph = 10;
-  constexpr int kGap = 4;
+  // The glyph's design, 10 pixels with a gap of 4 and a stroke of 2, scaled as the caption's font is.
+  const int kGlyph = ScalePixels(10);
+  const int kGap = ScalePixels(4);
   int offset = pushed ? 1 : 0;
   int contentWidth = kGlyph + kGap + (textArea.right - textArea.left);
   int left = area.left + (area.right - area.left - contentWidth) / 2 + offset;
   int top = area.top + (area.bottom - area.top - kGlyph) / 2 + offset;
 
   // The cancel glyph: a red cross, grey when the button is disabled.
-  HPEN pen = CreatePen(PS_SOLID, 2, disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0xC0, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, ScalePixels(2), disabled ? GetSysColor(COLOR_GRAYTEXT) : RGB(0xC0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   MoveToEx(dc, left, top, nullptr);
   LineTo(dc, left + kGlyph, top + kGlyph);
@@ -389,7 +401,7 @@ void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
 
   if (item.itemState & ODS_FOCUS) {
     RECT focus = item.rcItem;
-    InflateRect(&focus, -4, -4);
+    InflateRect(&focus, -ScalePixels(4), -ScalePixels(4));
     DrawFocusRect(dc, &focus);
   }
 }
@@ -402,16 +414,17 @@ TWinControl::CreateParams TLabel::GetCreateParams() {
   return {WC_STATICW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT))};
 }
 
-void TLabel::HandleCreated() { FitToText(); }
+void TLabel::HandleCreated() { ApplyBounds(); }
 
 void TLabel::SetCaption(std::string_view caption) {
   TWinControl::SetCaption(caption);
-  FitToText();
+  ApplyBounds();
 }
 
-void TLabel::FitToText() {
-  TCustomForm* form = ParentForm();
-  if (!AutoSize || !form) return;
+SIZE TLabel::ScaledSize() const {
+  // The form's font makes its handle on first use, which a const form could not.
+  auto* form = const_cast<TCustomForm*>(ParentForm());
+  if (!AutoSize || !form) return TWinControl::ScaledSize();
   HDC dc = GetDC(nullptr);
   HGDIOBJ oldFont = SelectObject(dc, form->Font.Handle());
   std::wstring text = Utf8ToWide(Caption());
@@ -419,7 +432,7 @@ void TLabel::FitToText() {
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
   SelectObject(dc, oldFont);
   ReleaseDC(nullptr, dc);
-  SetBounds(Left(), Top(), extent.right, extent.bottom);
+  return {extent.right, extent.bottom};
 }
 
 // ---- TImage
@@ -430,24 +443,24 @@ TWinControl::CreateParams TImage::GetCreateParams() {
   return {WC_STATICW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | SS_ICON | (Stretch ? 0 : SS_CENTERIMAGE))};
 }
 
-void TImage::HandleCreated() {
-  if (icon_) SendMessageW(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+void TImage::HandleCreated() { ShowIcon(); }
+
+void TImage::DpiChanged(int oldDpi) {
+  TWinControl::DpiChanged(oldDpi);
+  ShowIcon();
 }
 
-void TImage::SetIcon(UniqueIcon icon) {
+void TImage::SetIconResource(int id) {
+  iconId_ = id;
+  if (HandleAllocated()) ShowIcon();
+}
+
+void TImage::ShowIcon() {
+  if (!iconId_) return;
+  SIZE size = ScaledSize();
+  UniqueIcon icon = LoadIconResource(iconId_, size.cx, size.cy);
+  SendMessageW(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
   icon_ = std::move(icon);
-  if (AutoSize && icon_) {
-    ICONINFO info{};
-    if (GetIconInfo(icon_.get(), &info)) {
-      BITMAP bitmap{};
-      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-      int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
-      if (info.hbmColor) DeleteObject(info.hbmColor);
-      if (info.hbmMask) DeleteObject(info.hbmMask);
-      SetBounds(Left(), Top(), bitmap.bmWidth, height);
-    }
-  }
-  if (HandleAllocated()) HandleCreated();
 }
 
 }  // namespace zarvik

@@ -82,6 +82,7 @@ class TListItems {
 class TListColumn {
  public:
   const std::string& Caption() const { return caption_; }
+  // In pixels at 96 DPI, as the view's other bounds; the column has it scaled to the view's DPI.
   int Width() const { return width_; }
   void SetCaption(std::string_view caption);
   void SetWidth(int width);
@@ -161,6 +162,8 @@ class TListView : public TWinControl {
   CreateParams GetCreateParams() override;
   void HandleCreated() override;
   bool Notified(TMessage& Message) override;
+  // The columns too: a width the user has dragged keeps its size in inches, the others their design's.
+  void DpiChanged(int oldDpi) override;
 
  private:
   friend class TListItem;
@@ -216,32 +219,33 @@ enum TAlignment { taLeftJustify, taCenter };
 class TLabel : public TWinControl {
  public:
   explicit TLabel(TComponent* AOwner);
-  bool AutoSize = true;  // the label takes the size of its caption
+  bool AutoSize = true;  // the label takes the size of its caption in its form's font
   TAlignment Alignment = taLeftJustify;
   void SetCaption(std::string_view caption) override;
 
  protected:
   CreateParams GetCreateParams() override;
   void HandleCreated() override;
-
- private:
-  void FitToText();
+  SIZE ScaledSize() const override;
 };
 
-// Shows an icon.
+// Shows an icon resource of the program at the image's size (its design's, scaled to its form's DPI),
+// drawn from the resource's image that fits that size best.
 class TImage : public TWinControl {
  public:
   explicit TImage(TComponent* AOwner);
-  bool AutoSize = false;
   bool Stretch = false;
-  // Takes the icon over.
-  void SetIcon(UniqueIcon icon);
+  // The icon resource shown; loaded once the window exists, and again when the DPI changes.
+  void SetIconResource(int id);
 
  protected:
   CreateParams GetCreateParams() override;
   void HandleCreated() override;
+  void DpiChanged(int oldDpi) override;
 
  private:
+  void ShowIcon();
+  int iconId_ = 0;
   UniqueIcon icon_;
 };
 

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/dpi_win.h"
 #include "platform/forms_internal_win.h"
 #include "platform/menus_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), pixelsPerInch_(SystemDpi()) {
+  Font.SetPixelsPerInch(pixelsPerInch_);
   SetVisible(false);
   SetBounds(0, 0, 320, 240);
 }
@@ -22,15 +24,78 @@ TCustomForm::~TCustomForm() {
   if (Application.mainForm_ == this) Application.mainForm_ = nullptr;
 }
 
+DWORD TCustomForm::FrameStyle() const {
+  return WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+         (BorderStyle == bsDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW);
+}
+
+DWORD TCustomForm::FrameExStyle() const {
+  return WS_EX_CONTROLPARENT | (BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME : 0);
+}
+
 TWinControl::CreateParams TCustomForm::GetCreateParams() {
   CreateParams params;
   params.windowClass = WindowClassName;
   params.ownClass = true;
-  params.style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
-                 (BorderStyle == bsDialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW);
-  params.exStyle = WS_EX_CONTROLPARENT | (BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME : 0);
+  params.style = FrameStyle();
+  params.exStyle = FrameExStyle();
   params.menu = menu_ ? menu_->Handle() : nullptr;
   return params;
+}
+
+SIZE TCustomForm::ScaledSize() const {
+  SIZE size = TWinControl::ScaledSize();
+  if (!clientSized_) return size;
+  RECT bounds{0, 0, size.cx, size.cy};
+  AdjustWindowRectForDpi(bounds, FrameStyle(), menu_ != nullptr, FrameExStyle(), pixelsPerInch_);
+  return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+void TCustomForm::HandleCreated() {
+  // Made on a monitor of another DPI than the system's: the size follows that monitor's.
+  if (int dpi = DpiOfWindow(Handle()); dpi != pixelsPerInch_) {
+    pixelsPerInch_ = dpi;
+    if (Scaled) ApplyBounds();
+  }
+  Font.SetPixelsPerInch(Scaled ? pixelsPerInch_ : kDesignDpi);
+  UpdateIcons();
+}
+
+void TCustomForm::UpdateIcons() {
+  int dpi = Scaled ? pixelsPerInch_ : SystemDpi();
+  auto load = [dpi](int widthMetric, int heightMetric) {
+    return LoadIconResource(kProgramIconId, SystemMetricForDpi(widthMetric, dpi), SystemMetricForDpi(heightMetric, dpi));
+  };
+  UniqueIcon big = load(SM_CXICON, SM_CYICON);
+  UniqueIcon small = load(SM_CXSMICON, SM_CYSMICON);
+  // An exe without the program's icon keeps the class's.
+  if (!big || !small) return;
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  bigIcon_ = std::move(big);
+  smallIcon_ = std::move(small);
+}
+
+void TCustomForm::ChangeDpi(int dpi, const RECT& bounds) {
+  int oldDpi = pixelsPerInch_;
+  pixelsPerInch_ = dpi;
+  Font.SetPixelsPerInch(dpi);
+  // The controls take their fonts and the bounds of their design first, the window its new size last: its
+  // alignment then places what is aligned, once. RealignAll places what a rectangle of the old size left
+  // unplaced, and passes over every window already in place.
+  std::vector<TWinControl*> pending(children_.rbegin(), children_.rend());
+  while (!pending.empty()) {
+    TWinControl* control = pending.back();
+    pending.pop_back();
+    control->DpiChanged(oldDpi);
+    pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
+  }
+  if (toolTip_) SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+  UpdateIcons();
+  SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  RealignAll();
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // Owned by the application window: no task-bar button of its own, hidden with it when it is minimized.
@@ -57,17 +122,30 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
   }
 }
 
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  clientSized_ = false;
+  TWinControl::SetBounds(left, top, width, height);
+}
+
 void TCustomForm::SetClientSize(int width, int height) {
-  CreateParams params = GetCreateParams();
-  RECT bounds{0, 0, width, height};
-  AdjustWindowRectEx(&bounds, params.style, menu_ != nullptr, params.exStyle);
-  SetBounds(Left(), Top(), bounds.right - bounds.left, bounds.bottom - bounds.top);
+  clientSized_ = true;
+  TWinControl::SetBounds(Left(), Top(), width, height);
 }
 
 void TCustomForm::Show(int showCommand) {
   HWND window = Handle();
   if (Position == poScreenCenter && !IsWindowVisible(window)) {
-    SetBounds((Screen.Width() - Width()) / 2, (Screen.Height() - Height()) / 2, Width(), Height());
+    // Scaled for a high DPI, the design may be larger than the screen: the window then takes the size of
+    // its monitor's work area, and lies in it.
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    int width = std::min<int>(Width(), work.right - work.left);
+    int height = std::min<int>(Height(), work.bottom - work.top);
+    left_ = std::clamp<int>((Screen.Width() - width) / 2, work.left, work.right - width);
+    top_ = std::clamp<int>((Screen.Height() - height) / 2, work.top, work.bottom - height);
+    UINT keepSize = width == Width() && height == Height() ? SWP_NOSIZE : 0;
+    SetWindowPos(window, nullptr, left_, top_, width, height, keepSize | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   TWinControl::visible_ = true;
   ShowWindow(window, showCommand);
@@ -168,6 +246,13 @@ void TCustomForm::WndProc(TMessage& Message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another DPI: the system suggests the rectangle of the same size there.
+      if (Scaled) {
+        ChangeDpi(HIWORD(Message.WParam), *reinterpret_cast<const RECT*>(Message.LParam));
+        return;
+      }
+      break;
     case WM_ACTIVATE:
       if (LOWORD(Message.WParam) == WA_INACTIVE) {
         HWND focused = GetFocus();

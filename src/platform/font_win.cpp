@@ -1,5 +1,6 @@
 #include "platform/forms_win.h"
 
+#include "platform/dpi_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -19,9 +20,15 @@ void TFont::SetCharset(BYTE charset) {
   handle_.reset();
 }
 
+void TFont::SetPixelsPerInch(int dpi) {
+  if (dpi == pixelsPerInch_) return;
+  pixelsPerInch_ = dpi;
+  handle_.reset();
+}
+
 HFONT TFont::Handle() {
   if (!handle_) {
-    handle_.reset(CreateFontW(height_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset_, OUT_DEFAULT_PRECIS,
+    handle_.reset(CreateFontW(ScaleToDpi(height_, pixelsPerInch_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset_, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                               Utf8ToWide(name_).c_str()));
   }

@@ -4,9 +4,21 @@
 
 #include <vector>
 
+#include "platform/handles_win.h"
+
 namespace zarvik {
 
 inline HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
+
+// An icon resource of the program at this size, from the resource's image that fits it best; null when
+// the exe carries no such icon.
+inline UniqueIcon LoadIconResource(int id, int width, int height) {
+  return UniqueIcon(static_cast<HICON>(
+      LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(id), IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
+}
+
+// The program's own icon, the one its windows show.
+constexpr int kProgramIconId = 1;
 
 // While a modal window is up, the thread's other visible windows are disabled, so that no form of the
 // program takes input and no command can run again underneath; afterwards they are enabled again and

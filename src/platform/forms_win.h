@@ -89,11 +89,15 @@ WNDPROC MakeObjectInstance(TWndMethod method);
 // Gives the procedure back to the pool; safe while the procedure is running its method.
 void FreeObjectInstance(WNDPROC instance);
 
+// The height is the character height in pixels at 96 DPI (negative, as the system takes it), which fixes
+// the point size: -15 is 11.25 points. The handle is made for the DPI the font is set to, so that the
+// text keeps its point size on every monitor.
 class TFont {
  public:
   void SetName(std::string_view name);
   void SetHeight(int height);
   void SetCharset(BYTE charset);
+  void SetPixelsPerInch(int dpi);
   const std::string& Name() const { return name_; }
   int Height() const { return height_; }
   BYTE Charset() const { return charset_; }
@@ -103,6 +107,7 @@ class TFont {
   std::string name_ = "MS Shell Dlg";
   int height_ = -11;
   BYTE charset_ = DEFAULT_CHARSET;
+  int pixelsPerInch_ = 96;
   UniqueFont handle_;
 };
 
@@ -124,17 +129,22 @@ class TWinControl : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
   TCustomForm* ParentForm();
+  const TCustomForm* ParentForm() const;
 
-  // The bounds, in the parent's client coordinates (a form's on the screen), read from the window once
-  // it exists.
+  // The bounds in pixels, in the parent's client coordinates (a form's on the screen): read from the
+  // window once it exists, else those it will be created with.
   int Left() const { return BoundsRect().left; }
   int Top() const { return BoundsRect().top; }
   int Width() const { return BoundsRect().right - BoundsRect().left; }
   int Height() const { return BoundsRect().bottom - BoundsRect().top; }
   RECT BoundsRect() const;
-  void SetBounds(int left, int top, int width, int height);
-  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  // The bounds of the design, in pixels at 96 DPI; the window has them scaled to its form's DPI (a form's
+  // own position is on the screen and not scaled).
+  virtual void SetBounds(int left, int top, int width, int height);
+  void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+  void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+  // A length of the design in this control's pixels: scaled to its form's DPI.
+  int ScalePixels(int designPixels) const;
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
@@ -173,6 +183,14 @@ class TWinControl : public TComponent {
   virtual CreateParams GetCreateParams();
   // Runs once the window exists: the control hands its settings to the window.
   virtual void HandleCreated() {}
+  // The size the window takes, in pixels: the design's, scaled; a control that sizes itself to its
+  // content says so here.
+  virtual SIZE ScaledSize() const;
+  // The form's DPI changed from oldDpi: the control takes its font and its bounds anew (an aligned one
+  // is placed by its parent's alignment afterwards).
+  virtual void DpiChanged(int oldDpi);
+  // Moves the window to the bounds of the design at its form's DPI.
+  void ApplyBounds();
   // A notification this control sent to its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM); true when handled.
   virtual bool Notified(TMessage& Message);
   // Hands a child control's notification to that control's Notified; true when it handled it.
@@ -181,6 +199,8 @@ class TWinControl : public TComponent {
   virtual RECT AlignRect();
   void DefaultHandler(TMessage& Message);
   void Realign();
+  // Realign on this control and every control inside it, the outer first.
+  void RealignAll();
   void UpdateTabOrder();
   void ApplyFont();
   // The parent window; a form's is the application window, its owner.
@@ -197,6 +217,8 @@ class TWinControl : public TComponent {
   void CreateHandle();
   void RegisterHint();
   void ShowPopupMenu(LPARAM lParam);
+  // The bounds in pixels the window is to have, from the design.
+  RECT ScaledBounds() const;
 
   HWND handle_ = nullptr;
   bool ownClass_ = false;
@@ -228,12 +250,22 @@ class TCustomForm : public TWinControl {
   TFont Font;
   TPosition Position = poDesigned;
   TFormBorderStyle BorderStyle = bsSizeable;
-  bool Scaled = true;  // kept for the stored descriptions; the layout is always in pixels
+  // The layout and the font, designed at 96 DPI, follow the DPI of the form's monitor; when false they
+  // stay in pixels as designed.
+  bool Scaled = true;
   TNotifyEvent OnCreate;
   int ModalResult = mrNone;
 
+  // The DPI of the form's monitor: the system DPI until the window exists, then the window's own, kept up
+  // to date when the window moves to a monitor of another DPI.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+
+  // The outer size of the design.
+  void SetBounds(int left, int top, int width, int height) override;
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
+  // The size of the client area in the design: the window's size follows from it and the frame at the
+  // form's DPI.
   void SetClientSize(int width, int height);
 
   void Show(int showCommand = SW_SHOWNORMAL);
@@ -254,6 +286,8 @@ class TCustomForm : public TWinControl {
  protected:
   CreateParams GetCreateParams() override;
   HWND ParentHandle() override;
+  void HandleCreated() override;
+  SIZE ScaledSize() const override;
   // The name of the form's window class: the form's class name.
   std::wstring WindowClassName = L"TForm";
 
@@ -266,7 +300,17 @@ class TCustomForm : public TWinControl {
   // Offers the key to the focused control, then to every control of the form.
   void BroadcastDialogKey(int key);
   HWND ToolTip();
+  // Takes the font, the layout and the icons of the DPI, and the window the bounds given in pixels; every
+  // control is placed once.
+  void ChangeDpi(int dpi, const RECT& bounds);
+  DWORD FrameStyle() const;
+  DWORD FrameExStyle() const;
+  // The program's icon on the window's title bar and its task switcher, at the sizes of the form's DPI.
+  void UpdateIcons();
   TMainMenu* menu_ = nullptr;
+  int pixelsPerInch_;
+  bool clientSized_ = false;
+  UniqueIcon bigIcon_, smallIcon_;
   bool modal_ = false;
   HWND savedFocus_ = nullptr;
   HWND toolTip_ = nullptr;

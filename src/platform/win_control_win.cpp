@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/dpi_win.h"
 #include "platform/errors.h"
 #include "platform/forms_internal_win.h"
 #include "platform/menus_win.h"
@@ -26,7 +27,7 @@ void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = ProgramInstance();
-  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(1));
+  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(kProgramIconId));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name.c_str();
@@ -77,8 +78,10 @@ void TWinControl::CreateHandle() {
   if (ownClass_) RegisterOwnClass(className, OwnClassProc);
   DWORD style = params.style | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
   HMENU menuOrId = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId)) : params.menu;
-  HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, left_, top_,
-                                width_, height_, parentWindow, menuOrId, ProgramInstance(), this);
+  RECT bounds = ScaledBounds();
+  HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, bounds.left,
+                                bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parentWindow,
+                                menuOrId, ProgramInstance(), this);
   if (!window) throw Exception("Cannot create a window");
   if (!ownClass_) {
     handle_ = window;
@@ -207,14 +210,46 @@ void TWinControl::SetParent(TWinControl* parent) {
 }
 
 TCustomForm* TWinControl::ParentForm() {
-  for (TWinControl* control = this; control; control = control->parent_) {
-    if (auto* form = dynamic_cast<TCustomForm*>(control)) return form;
+  return const_cast<TCustomForm*>(static_cast<const TWinControl*>(this)->ParentForm());
+}
+
+const TCustomForm* TWinControl::ParentForm() const {
+  for (const TWinControl* control = this; control; control = control->parent_) {
+    if (auto* form = dynamic_cast<const TCustomForm*>(control)) return form;
   }
   return nullptr;
 }
 
+int TWinControl::ScalePixels(int designPixels) const {
+  const TCustomForm* form = ParentForm();
+  return form && form->Scaled ? ScaleToDpi(designPixels, form->PixelsPerInch()) : designPixels;
+}
+
+SIZE TWinControl::ScaledSize() const { return {ScalePixels(width_), ScalePixels(height_)}; }
+
+RECT TWinControl::ScaledBounds() const {
+  // A form's position is a place on the screen, which no DPI changes.
+  bool onScreen = parent_ == nullptr;
+  int left = onScreen ? left_ : ScalePixels(left_);
+  int top = onScreen ? top_ : ScalePixels(top_);
+  SIZE size = ScaledSize();
+  return {left, top, left + size.cx, top + size.cy};
+}
+
+void TWinControl::ApplyBounds() {
+  if (!handle_) return;
+  RECT bounds = ScaledBounds();
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::DpiChanged(int) {
+  ApplyFont();
+  if (align_ == alNone) ApplyBounds();
+}
+
 RECT TWinControl::BoundsRect() const {
-  if (!handle_) return {left_, top_, left_ + width_, top_ + height_};
+  if (!handle_) return ScaledBounds();
   RECT bounds;
   GetWindowRect(handle_, &bounds);
   if (HWND parent = GetParent(handle_); parent && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD)) {
@@ -228,7 +263,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  if (handle_) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyBounds();
   if (parent_) parent_->Realign();
 }
 
@@ -266,24 +301,29 @@ RECT TWinControl::AlignRect() {
 void TWinControl::Realign() {
   if (!handle_) return;
   RECT area = AlignRect();
+  // An aligned control's bounds come from its parent's area; of the design only a left-aligned
+  // control's width counts. A window already in place is left alone.
   auto place = [](TWinControl* control, int left, int top, int width, int height) {
-    control->left_ = left;
-    control->top_ = top;
-    control->width_ = width;
-    control->height_ = height;
-    if (control->handle_) {
-      SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!control->handle_) return;
+    RECT now = control->BoundsRect();
+    if (now.left == left && now.top == top && now.right - now.left == width && now.bottom - now.top == height) return;
+    SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   for (TWinControl* control : children_) {
     if (control->align_ != alLeft) continue;
-    place(control, area.left, area.top, control->width_, std::max(0L, area.bottom - area.top));
-    area.left += control->width_;
+    int width = control->ScaledSize().cx;
+    place(control, area.left, area.top, width, std::max(0L, area.bottom - area.top));
+    area.left += width;
   }
   for (TWinControl* control : children_) {
     if (control->align_ != alClient) continue;
     place(control, area.left, area.top, std::max(0L, area.right - area.left), std::max(0L, area.bottom - area.top));
   }
+}
+
+void TWinControl::RealignAll() {
+  Realign();
+  for (TWinControl* control : children_) control->RealignAll();
 }
 
 void TWinControl::UpdateTabOrder() {

@@ -10,12 +10,6 @@ namespace {
 
 constexpr char kNotice[] = "Copyright (C) 2026 Zarvik developers";
 
-// The program's own 32 x 32 icon; none when the running exe carries no icon resource.
-UniqueIcon ProgramIconImage() {
-  return UniqueIcon(static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ZARVIK), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
-}
-
 }  // namespace
 
 // The stored description: the components in their stored order with their stored properties.
@@ -41,9 +35,8 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
   ProgramIcon = new TImage(this);
   ProgramIcon->SetParent(Panel1);
   ProgramIcon->SetBounds(16, 24, 32, 32);
-  ProgramIcon->AutoSize = true;
   ProgramIcon->Stretch = true;
-  ProgramIcon->SetIcon(ProgramIconImage());
+  ProgramIcon->SetIconResource(IDI_ZARVIK);
 
   ProductName = new TLabel(this);
   ProductName->SetParent(Panel1);

@@ -20,6 +20,14 @@ TPlovent1* Plovent1 = nullptr;
 
 namespace {
 
+// The window list's columns as designed: caption and width in pixels at 96 DPI.
+struct ColumnDesign {
+  const char* caption;
+  int width;
+};
+constexpr ColumnDesign kListColumns[] = {
+    {"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}};
+
 WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
 const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
 
@@ -65,7 +73,6 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   // Wide enough for every column at its width beside the button panel, with the list's scroll bar.
   SetBounds(221, 114, 910, 330);
   Position = poScreenCenter;
-  Scaled = false;
   Font.SetName("ＭＳ Ｐゴシック");
   Font.SetHeight(-15);
   Font.SetCharset(SHIFTJIS_CHARSET);
@@ -86,11 +93,10 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
   ListView1->SetTabOrder(0);
-  for (auto [caption, width] :
-       {std::pair{"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}}) {
+  for (const ColumnDesign& design : kListColumns) {
     TListColumn* column = ListView1->Columns.Add();
-    column->SetCaption(caption);
-    column->SetWidth(width);
+    column->SetCaption(design.caption);
+    column->SetWidth(design.width);
   }
   ListView1->OnColumnClick = [this](TObject* Sender, TListColumn* Column) { ListView1ColumnClick(Sender, Column); };
   ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {

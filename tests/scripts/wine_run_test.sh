@@ -3,11 +3,7 @@
 # made again for another, and a start that Wine fails before the program runs is made again.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fake=$work/bin
-mkdir -p "$fake"
-log=$work/calls
+. "$root/tests/scripts/script_test.sh"
 
 # Each stand-in logs its call. `wine PROGRAM` acts by the program's name: "silent-failure" fails at once
 # with no output as many times as $work/failures says, then prints "ran"; "loud-failure" prints and fails;
@@ -31,11 +27,6 @@ exit 0
 FAKE
 chmod +x "$fake"/*
 
-passed=0 failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name" >&2; fi
-}
 run() { PATH=$fake:$PATH DISPLAY=:0 "$root/scripts/wine-run.sh" "$work/prefix" "$@" 2>"$work/stderr"; }
 count() { grep -c "^$1" "$log" 2>/dev/null || true; }
 
@@ -80,5 +71,4 @@ check "its output is passed on" test "$output" = "a test failed"
 run slow-failure; rc=$?
 check "a program that ran for a while and failed silently is not started again" test "$(count "wine slow-failure")" = 1 -a "$rc" = 1
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_checks

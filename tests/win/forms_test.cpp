@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -122,6 +124,33 @@ TEST_F(FormLayer, TheApplicationWindowIsZeroSizedAtTheScreenCentreWithAReducedSy
   std::vector<UINT> ids;
   for (int index = 0; index < GetMenuItemCount(menu); ++index) ids.push_back(GetMenuItemID(menu, index));
   EXPECT_EQ(ids, (std::vector<UINT>{SC_RESTORE, SC_MINIMIZE, 0, SC_CLOSE}));
+}
+
+// A centred form fits the screen as it is; one larger than the work area, as a design scaled for a high
+// DPI can be, takes the work area's size and lies in it.
+TEST_F(FormLayer, ACentredFormLargerThanTheWorkAreaIsShownInIt) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const struct {
+    int width, height;
+  } sizes[] = {{400, 300}, {(work.right - work.left) + 600, (work.bottom - work.top) + 400}};
+  for (auto size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    TForm* form = nullptr;
+    Application.CreateForm(form);
+    form->Position = poScreenCenter;
+    form->SetBounds(0, 0, size.width, size.height);
+    form->Show();
+    RECT shown;
+    GetWindowRect(form->Handle(), &shown);
+    EXPECT_EQ(shown.right - shown.left, std::min<int>(size.width, work.right - work.left));
+    EXPECT_EQ(shown.bottom - shown.top, std::min<int>(size.height, work.bottom - work.top));
+    EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                shown.bottom <= work.bottom);
+    if (size.width < work.right - work.left) {
+      EXPECT_EQ(shown.left, (GetSystemMetrics(SM_CXSCREEN) - size.width) / 2) << "centred";
+    }
+  }
 }
 
 TEST_F(FormLayer, FormsAreOwnedByTheApplicationWindow) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -293,6 +294,87 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
                                                                   Plovent1->CloseBtn, Plovent1->ListView1}) {
     SCOPED_TRACE("control " + control->Caption());
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)), Plovent1->Font.Handle());
+  }
+}
+
+// How often each control's window was moved or sized, and given a font, while it was watched.
+class LayoutCounter {
+ public:
+  explicit LayoutCounter(const std::vector<HWND>& windows) : windows_(windows) {
+    for (HWND window : windows_) SetWindowSubclass(window, Count, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~LayoutCounter() {
+    for (HWND window : windows_) RemoveWindowSubclass(window, Count, 1);
+  }
+  int Placed(HWND window) const { return placed_.count(window) ? placed_.at(window) : 0; }
+  int FontsSet(HWND window) const { return fonts_.count(window) ? fonts_.at(window) : 0; }
+
+ private:
+  static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    auto* counter = reinterpret_cast<LayoutCounter*>(self);
+    if (message == WM_WINDOWPOSCHANGED) {
+      auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+      if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ++counter->placed_[window];
+    }
+    if (message == WM_SETFONT) ++counter->fonts_[window];
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  std::vector<HWND> windows_;
+  std::map<HWND, int> placed_;
+  std::map<HWND, int> fonts_;
+};
+
+// The design at the DPI: the panel's width, the buttons' bounds, the columns' widths and the font.
+void ExpectLayoutAt(int dpi) {
+  SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+  auto scale = [dpi](int design) { return MulDiv(design, dpi, 96); };
+  EXPECT_EQ(Plovent1->PixelsPerInch(), dpi);
+  EXPECT_EQ(Plovent1->Panel2->Width(), scale(97));
+  for (auto [button, top] : {std::pair{Plovent1->HideBtn, 36}, {Plovent1->ShowBtn, 76}, {Plovent1->RefreshBtn, 156},
+                             {Plovent1->CloseBtn, 240}}) {
+    SCOPED_TRACE(button->Caption());
+    EXPECT_EQ(button->Left(), scale(8));
+    EXPECT_EQ(button->Top(), scale(top));
+    EXPECT_EQ(button->Width(), scale(75));
+    EXPECT_EQ(button->Height(), scale(25));
+  }
+  HWND list = Plovent1->ListView1->Handle();
+  const int designWidths[] = {150, 90, 150, 160};  // Class, Handle, Process, State: the Title's is dragged
+  for (int column = 1; column <= 4; ++column) {
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0), scale(designWidths[column - 1]))
+        << "column " << column;
+  }
+  LOGFONTW font{};
+  GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -scale(15)) << "11.25 points";
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Plovent1->HideBtn->Handle(), WM_GETFONT, 0, 0)),
+            Plovent1->Font.Handle());
+}
+
+// Moved to monitors of 144, 192 and again 96 DPI: each time the window takes the rectangle it is given and
+// the layout of that DPI, each control is placed and given its font once, and back at 96 every size is the
+// design's again. A column the user has widened keeps its width in inches.
+TEST_F(MainWindow, ToldOfAnotherDpiItTakesThatDpisLayoutPlacingEachControlOnce) {
+  Application.CreateForm(Plovent1, context);
+  ASSERT_EQ(Plovent1->PixelsPerInch(), 96) << "the tests' desktop";
+  HWND list = Plovent1->ListView1->Handle();
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 300);
+  std::vector<HWND> controls{Plovent1->Panel1->Handle(), Plovent1->Panel2->Handle(), list,
+                             Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
+                             Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle()};
+  for (int dpi : {144, 192, 96}) {
+    LayoutCounter counter(controls);
+    RECT suggested{20, 30, 20 + MulDiv(600, dpi, 96), 30 + MulDiv(340, dpi, 96)};
+    SendMessageW(Plovent1->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT taken;
+    GetWindowRect(Plovent1->Handle(), &taken);
+    EXPECT_TRUE(EqualRect(&taken, &suggested)) << "the suggested rectangle";
+    ExpectLayoutAt(dpi);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(300, dpi, 96)) << "the widened column";
+    for (HWND control : controls) {
+      EXPECT_EQ(counter.Placed(control), 1) << "placed once: window " << control;
+      EXPECT_EQ(counter.FontsSet(control), 1) << "its font once: window " << control;
+    }
   }
 }
 
