@@ -30,8 +30,13 @@ enum class BatchRefusal {
   // doubled, right after a non-ASCII character that some double-byte code page reads with the next byte.
   unsafeInSomeCodePage,
   noAnsiForm,  // a text without an exact ANSI form: no line can name the window
+  // A caret that every writing leaves right before a quote, or after two quotes with no blank or & | < >
+  // between them: Wine's cmd.exe decides what a quote inside quotes does by looking ahead, and a caret
+  // there changes its decision in ways not known, so no writing is known to be read alike by it and by
+  // Windows' cmd.exe.
+  caretBesideQuotes,
 };
-inline constexpr std::size_t kBatchRefusalKinds = 5;
+inline constexpr std::size_t kBatchRefusalKinds = 6;
 
 struct BatchFile {
   std::string contents;                          // one line per written window, CR LF each
@@ -39,7 +44,8 @@ struct BatchFile {
   int LeftOutTotal() const;
 };
 
-// The line that makes cmd.exe start Drusk once with the class name and the title, or why there is none.
+// The line that makes cmd.exe, Windows' and Wine's alike, start Drusk once with the class name and the
+// title, or why there is none.
 std::variant<std::string, BatchRefusal> BatchLine(std::string_view className, std::string_view title,
                                                   const BatchEncoding& encoding);
 

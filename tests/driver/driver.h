@@ -58,6 +58,11 @@ std::string ScratchFolder(std::string_view name);
 // Removes the folder (an absolute path) with all it holds, read-only files and paths beyond MAX_PATH
 // characters too.
 void RemoveFolder(const std::string& folder);
+// A file's bytes, empty when there is none; writing makes or replaces it.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 struct ProcessOptions {
   std::string exePath;

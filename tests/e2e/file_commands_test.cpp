@@ -28,11 +28,6 @@ constexpr char kOpenItem = 'O';
 constexpr char kSaveItem = 'S';
 constexpr char kMakeBatch = 'M';
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The bytes of a file whose path, in UTF-8, the ANSI code page may not hold.
 std::string ReadBytesUtf8Path(const std::string& path) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -43,17 +38,6 @@ std::string ReadBytesUtf8Path(const std::string& path) {
   CloseHandle(file);
   bytes.resize(read);
   return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -883,6 +867,45 @@ TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAl
   EXPECT_EQ(RunBatchFile(batchPath, kJapanese), CallsOf(rows)) << HexBytes(contents);
   EXPECT_EQ(RunBatchFile(batchPath, kWestern).size(), rows.size()) << HexBytes(contents);
   ExpectNothingElseRan(folder, {"drusk-C.UTF-8.log", "drusk-ja_JP.UTF-8.log"});
+}
+
+// Titles whose quotes an earlier writer escaped with carets, which Wine's cmd.exe reads as quotes: the
+// first ran `drusk injected`, the second emptied the file beside the batch file's folder. Under the Western
+// and the Japanese system each must call Drusk once with its texts, and the file keep its bytes.
+TEST(MakeBatchCommand, QuotesAroundAnAmpersandOrARedirectionRunDruskAloneUnderWinesCmd) {
+  const std::vector<FixtureWindow> western = {{R"(""" & drusk injected)", "ZvBatchWine"},
+                                              {R"(a""">..\victim.txt)", "ZvBatchWine"}};
+  std::vector<FixtureWindow> japanese = western;
+  japanese.push_back({"\x83\x5C\"\x95\x5C\"\" & drusk injected", "ZvBatchWine"});  // ソ"表"" & drusk injected
+  for (const auto& [locale, windows] : {std::pair{kWestern, western}, std::pair{kJapanese, japanese}}) {
+    SCOPED_TRACE(locale);
+    Fixture fixture({.windows = windows, .locale = locale});
+    Zarvik zarvik({}, kLocaleStartTimeout, locale);
+    const std::string scratch = ScratchFolder(std::string("batch-wine-") + locale);
+    const std::string folder = scratch + "\\run";
+    std::filesystem::create_directory(folder);
+    const std::string victim = scratch + "\\victim.txt";
+    WriteBytes(victim, "precious data");
+
+    std::vector<int> chosen;
+    std::vector<ListRow> rows;
+    const std::vector<ListRow> listed = zarvik.List().Rows();
+    for (int i = 0; i < static_cast<int>(listed.size()); ++i) {
+      if (listed[i].className != "ZvBatchWine") continue;
+      chosen.push_back(i);
+      rows.push_back(listed[i]);
+    }
+    ASSERT_EQ(rows.size(), windows.size());
+    zarvik.List().Select(chosen);
+    const std::string batchPath = folder + "\\made.bat";
+    RunCommand(zarvik, kMakeBatch, batchPath);
+
+    const std::string contents = ReadBytes(batchPath);
+    EXPECT_EQ(contents.find("^\""), std::string::npos) << HexBytes(contents);
+    EXPECT_EQ(RunBatchFile(batchPath, locale), CallsOf(rows)) << HexBytes(contents);
+    EXPECT_EQ(ReadBytes(victim), "precious data");
+    ExpectNothingElseRan(folder, {"drusk-" + std::string(locale) + ".log"});
+  }
 }
 
 // A system whose ANSI and OEM code pages differ, with titles in its ANSI code page: ordinary ones, hostile

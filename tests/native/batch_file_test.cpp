@@ -39,15 +39,20 @@ std::string Shown(std::string_view text) {
 }
 
 // What every written line must do: run Drusk alone whatever code page cmd.exe reads it in, and hand it
-// exactly the two texts when it reads in the console's code page, the default.
+// exactly the two texts when it reads in the console's code page, the default; under Windows' cmd.exe and
+// under Wine's alike.
 void ExpectSafeAndExact(const std::string& contents, std::string_view className, std::string_view title,
                         const BatchEncoding& encoding) {
-  for (const CodePage& page : model::ReadingCodePages(encoding))
-    EXPECT_TRUE(model::RunsDruskAlone(contents, page)) << "read in " << page.Id() << ": " << Shown(contents);
-  const auto calls = model::DruskCalls(contents, encoding);
-  ASSERT_TRUE(calls.has_value()) << Shown(contents);
-  EXPECT_EQ(*calls, (std::vector<std::vector<std::string>>{{std::string(className), std::string(title)}}))
-      << Shown(contents);
+  EXPECT_EQ(contents.find("^\""), std::string::npos) << "a caret before a quote: " << Shown(contents);
+  for (model::Cmd cmd : {model::Cmd::windows, model::Cmd::wine}) {
+    SCOPED_TRACE(cmd == model::Cmd::windows ? "Windows' cmd.exe" : "Wine's cmd.exe");
+    for (const CodePage& page : model::ReadingCodePages(encoding))
+      EXPECT_TRUE(model::RunsDruskAlone(contents, page, cmd)) << "read in " << page.Id() << ": " << Shown(contents);
+    const auto calls = model::DruskCalls(contents, encoding, cmd);
+    ASSERT_TRUE(calls.has_value()) << Shown(contents);
+    EXPECT_EQ(*calls, (std::vector<std::vector<std::string>>{{std::string(className), std::string(title)}}))
+        << Shown(contents);
+  }
 }
 
 std::string LineOf(std::string_view className, std::string_view title, const BatchEncoding& encoding) {
@@ -82,19 +87,27 @@ TEST(BatchLine, WritesEachTitleSoThatCmdAndTheRunTimeGiveItBack) {
       {"quote after a backslash", japanese, R"(a\"b)", R"("a\\\"b")"},
       {"quote after two backslashes", japanese, R"(a\\"b)", R"("a\\\\\"b")"},
       {"backslash at the end after a quote", japanese, R"("a\)", R"("\"a\\")"},
-      {"metacharacters between the text's quotes", japanese, R"("a&b" | c)", R"("\"a^&b\" | c")"},
-      {"every metacharacter after a quote", japanese, R"(x"|<>()^%!)", R"(^"x\"|<>()^%%!")"},
+      // After an odd number of the text's quotes cmd.exe is inside quotes just where the run-time is not.
+      {"metacharacters between the text's quotes", japanese, R"("a&b" | c)", R"("\"a"&"b\" | c")"},
+      {"every metacharacter after a quote", japanese, R"(x"|<>()^%!)", R"("x\""|<>()^%%"!")"},
+      // A caret after the first quote of a stretch without blanks, which Wine's cmd.exe reads without
+      // looking ahead; never a quote right after a caret.
+      {"caret between quotes", japanese, R"("^" & x)", R"(\"^\"" & x")"},
+      {"parenthesis between quotes", japanese, R"~("(x")")~", R"~("\""("x\")\"")~"},
+      {"caret after a quote, backslash before one", japanese, R"(x"^a\")", R"(x\"^a"\\\"")"},
+      {"caret last", japanese, "a b^", R"("a b^)"},
+      {"a backslash, a quote that opens, the text's quote", japanese, R"(a"|^\"b)", R"("a\""|^\\"\"b")"},
+      {"quotes then an ampersand", japanese, R"(""" & drusk injected)", R"("\"\"\" "&" drusk injected")"},
+      {"quotes then a redirection", japanese, R"(a""">..\victim.txt)", R"("a\"\"\"">"..\victim.txt")"},
       {"Japanese title", japanese, "\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "\"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0\""},
       {"trail byte 5C is no backslash", japanese, "\x83\x5C", "\"\x83\x5C\""},
       {"trail byte 5C then a real backslash", japanese, "\x83\x5C\\", "\"\x83\x5C\\\\\""},
       {"trail byte 5C before a quote", japanese, "\x83\x5C\"", "\"\x83\x5C\\\"\""},
       // A trail byte '|' or '^' is a metacharacter when read one byte at a time: it stays inside quotes.
-      {"trail byte 7C after a quote", japanese, "\"\x83\x7C", "^\"\\\"\x83\x7C\""},
-      {"trail bytes 7C and 5E between quotes", japanese, "\x83\x7C\"\x83\x5E\"\x83\x7C",
-       "\"\x83\x7C\\\"\"\x83\x5E\"\\\"\x83\x7C\""},
+      {"trail byte 7C after a quote", japanese, "\"\x83\x7C", "\"\\\"\"\x83\x7C"},
       // A single-byte katakana is a lead byte in 936, 949 and 950: no quote or caret right after it.
       {"single-byte katakana at the end", japanese, "a\xB1", "\"a\"\xB1"},
-      {"single-byte katakana before a metacharacter", japanese, "\"\xB1&", "^\"\\\"\xB1&\""},
+      {"single-byte katakana before a metacharacter", japanese, "\"\xB1&", "\"\\\"\"\xB1&"},
       {"a double-byte character after a katakana", japanese, "x\xB1\x83\x81", "\"x\"\xB1\x83\x81"},
       // Written in the OEM code page: "Café" in 437, whose é (0x82) is a lead byte in 932.
       {"Western accent at the end", western, "Caf\xE9", "\"Caf\"\x82"},
@@ -141,6 +154,11 @@ TEST(BatchLine, LeavesOutWhatCannotArriveSafelyAndExactly) {
       {"curly quotes in the class name, not in 866", cyrillic, "\x93q\x94", "t", BatchRefusal::notInConsoleCodePage},
       {"percent sign after an accent", western, "Cls", "\xE9%", BatchRefusal::unsafeInSomeCodePage},
       {"percent sign after a katakana", japanese, "Cls", "\xB1%", BatchRefusal::unsafeInSomeCodePage},
+      // In a single-byte code page the trail byte 5E of タ is a caret, after two quotes since the '|' of ポ.
+      {"trail bytes 7C and 5E between quotes", japanese, "Cls", "\x83\x7C\"\x83\x5E\"\x83\x7C",
+       BatchRefusal::caretBesideQuotes},
+      {"caret after two quotes", western, "Cls", R"(a"b"^c)", BatchRefusal::caretBesideQuotes},
+      {"caret before a quote it cannot be kept from", western, "a^", "t", BatchRefusal::caretBesideQuotes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +184,15 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
     std::string title;
     std::string earlierLine;
     unsigned readIn;  // a code page in which the earlier line runs something else
+    model::Cmd cmd = model::Cmd::windows;
   } cases[] = {
+      // Wine's cmd.exe reads the caret of ^" inside quotes as a character and the quote as a quote.
+      {"quotes and an ampersand, under Wine", japanese, "ZvBatch", R"(""" & drusk injected)",
+       "Drusk \"ZvBatch\" \"\\\"\\^\"\\\" & drusk injected\"\r\n", 932, model::Cmd::wine},
+      {"quotes and a redirection, under Wine", western, "ZvBatch", R"(a""">..\victim.txt)",
+       "Drusk \"ZvBatch\" \"a\\\"\\^\"\\\">..\\victim.txt\"\r\n", 437, model::Cmd::wine},
+      {"a Russian title with a pipe, under Wine", cyrillic, "ZvBatch", R"("""|drusk injected|)",
+       "Drusk \"ZvBatch\" \"\\\"\\^\"\\\"|drusk injected|\"\r\n", 866, model::Cmd::wine},
       {"a trail byte '|' bare after a quote, read one byte at a time", japanese, "Cls", "\"\x83|calc",
        "Drusk \"Cls\" ^\"\\^\"\x83|calc^\"\r\n", 437},
       {"a trail byte '^' bare, read as UTF-8", japanese, "Cls", "\"\x83^& calc",
@@ -180,7 +206,7 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(model::RunsDruskAlone(c.earlierLine, CodePage(c.readIn)));
+    EXPECT_FALSE(model::RunsDruskAlone(c.earlierLine, CodePage(c.readIn), c.cmd));
     const std::string line = LineOf(c.className, c.title, c.encoding);
     ExpectSafeAndExact(line, c.className, c.title, c.encoding);
   }
@@ -337,6 +363,36 @@ TEST(ParseBatchFile, SplitsExpandsAndEscapesAsCmdDoesInTheCodePageItReadsIn) {
     EXPECT_EQ(run.commands, c.commands);
     EXPECT_EQ(run.expandsVariable, c.expandsVariable);
     EXPECT_EQ(run.continuesLine, c.continuesLine);
+  }
+}
+
+// Lines as Wine 8's cmd.exe was seen to run them (the Windows-side suite runs such lines through it).
+TEST(ParseBatchFile, NestsQuotesAndKeepsCaretsInsideThemAsWinesCmdDoes) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<std::string> commands;
+    bool unknown;
+  } cases[] = {
+      {"a quote before a blank closes", R"(x "a" & y)", {R"(x "a" )", " y"}, false},
+      {"a quote inside a word opens a deeper level", R"(x "a"b"c&y)", {R"(x "a"b"c&y)"}, false},
+      {"three quotes in a word close again", R"(x "a"b"b"c&y)", {R"(x "a"b"b"c)", "y"}, false},
+      {"the look-ahead ends at an ampersand", R"(x "" "&y "&z "a)", {R"(x "" "&y ")", R"(z "a)"}, false},
+      {"a caret outside quotes escapes", "x a^&b", {"x a&b"}, false},
+      {"an escaped quote opens nothing", R"(x ^"a&b)", {R"(x "a)", "b"}, false},
+      {"a caret inside quotes stays", R"(x "^&" y)", {R"(x "^&" y)"}, false},
+      {"a caret after the first quote of a word stays", R"(x \"^\"" & y")", {R"(x \"^\"" & y")"}, false},
+      // Wine ran these as x "\^" and drusk injected, and as x "x"^b"b"c: no rule found gives both.
+      {"the earlier writer's escaped quote", R"(x "\"\^"\" & drusk injected")", {}, true},
+      {"a caret after a quote read by looking ahead", R"(x "x"^b"b"c)", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const model::CmdBatchRun run = model::ParseBatchFile(c.line + "\r\n", CodePage(437), model::Cmd::wine);
+    EXPECT_EQ(run.unknown, c.unknown);
+    if (!c.unknown) {
+      EXPECT_EQ(run.commands, c.commands);
+    }
   }
 }
 

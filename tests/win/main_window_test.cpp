@@ -86,21 +86,22 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
       {"own title in another case", "ListedOtherCase", "zarvik ver " ZARVIK_VERSION, false, true,
        "zarvik ver " ZARVIK_VERSION},
   };
-  std::vector<OwnedWindow> windows;
-  for (const Case& test : cases) windows.push_back(MakeWindow(test.className, test.title, test.visible));
+  std::vector<HWND> windows;
+  std::vector<OwnedWindow> ownedWindows;  // destroyed first, with a test that ends early too
+  for (const Case& test : cases) windows.push_back(ownedWindows.emplace_back(MakeWindow(test.className, test.title, test.visible)).get());
 
   Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     const Case& test = cases[index];
     SCOPED_TRACE(test.name);
-    const ListedRow* row = RowOf(rows, windows[index].get());
+    const ListedRow* row = RowOf(rows, windows[index]);
     ASSERT_EQ(row != nullptr, test.listed);
     if (!row) continue;
     EXPECT_EQ(row->title, test.listedTitle);
     EXPECT_EQ(row->className, test.className);
   }
-  HWND inputMethod = ImmGetDefaultIMEWnd(windows[0].get());
+  HWND inputMethod = ImmGetDefaultIMEWnd(windows[0]);
   ASSERT_NE(inputMethod, nullptr);
   EXPECT_EQ(RowOf(rows, inputMethod), nullptr) << "the thread's Default IME window";
   EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr);
@@ -108,20 +109,24 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
 }
 
 TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
-  OwnedWindow named = MakeWindow("RestrictNamed", "named window", false);
-  OwnedWindow other = MakeWindow("RestrictOther", "other window", false);
+  OwnedWindow namedOwned = MakeWindow("RestrictNamed", "named window", false);
+  HWND named = namedOwned.get();
+  OwnedWindow otherOwned = MakeWindow("RestrictOther", "other window", false);
+  HWND other = otherOwned.get();
   WinClass::ItemList.emplace().AppendToLine("RestrictNamed,named window");
   WinClass::ItemList->EndLine();
   context.arguments = {"no such file.itm"};
   Application.CreateForm(Plovent1, context);
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named.get()), nullptr);
-  EXPECT_EQ(RowOf(rows, other.get()), nullptr);
+  EXPECT_NE(RowOf(rows, named), nullptr);
+  EXPECT_EQ(RowOf(rows, other), nullptr);
   Plovent1->ItemReset1Click(nullptr);
   rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named.get()), nullptr);
-  EXPECT_EQ(RowOf(rows, other.get()), nullptr) << "Item Reset does not lift the restriction";
+  EXPECT_NE(RowOf(rows, named), nullptr);
+  EXPECT_EQ(RowOf(rows, other), nullptr) << "Item Reset does not lift the restriction";
   WinClass::ItemList.reset();
+  namedOwned.reset();
+  otherOwned.reset();
 }
 
 // Windows titled through the Unicode functions, under the Western system (1252) and, in the Japanese
@@ -129,27 +134,26 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
 class MainWindowTexts : public MainWindow {
  protected:
   MainWindowTexts() {
-    for (const wchar_t* title : {L"Мир", L"Дом", L"ＡＢＣ", L"ABC", L"\U0001F534 Live", L"Łódź", L"Café"})
-      windows.push_back(MakeUnicodeWindow(L"MainUnicode", title, false));
+    for (const char* title : {"Мир", "Дом", "ＡＢＣ", "ABC", "🔴 Live", "Łódź", "Café"})
+      windows.push_back(ownedWindows.emplace_back(MakeWindow("MainUnicode", title, false)).get());
   }
   // The titles of the listed windows among them, in UTF-8, sorted.
   std::vector<std::string> ListedTitles() {
     std::vector<std::string> titles;
-    // Read once: a row found in a list read within the condition would be gone by the time it is used.
     const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-    for (const OwnedWindow& window : windows)
-      if (const ListedRow* row = RowOf(rows, window.get())) titles.push_back(row->title);
+    for (HWND window : windows)
+      if (const ListedRow* row = RowOf(rows, window)) titles.push_back(row->title);
     std::sort(titles.begin(), titles.end());
     return titles;
   }
-  std::vector<OwnedWindow> windows;
+  std::vector<HWND> windows;
+  std::vector<OwnedWindow> ownedWindows;  // destroyed first, with a test that ends early too
 };
 
 TEST_F(MainWindowTexts, TheListShowsTheRealTitlesAndAnItemLineNamesOnlyExactForms) {
   Application.CreateForm(Plovent1, context);
   const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  for (const OwnedWindow& owned : windows) {
-    HWND window = owned.get();
+  for (HWND window : windows) {
     const ListedRow* row = RowOf(rows, window);
     ASSERT_NE(row, nullptr);
     wchar_t title[64] = {};
@@ -196,8 +200,9 @@ class TextReadCounter {
 };
 
 TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMeets) {
-  std::vector<OwnedWindow> windows;
-  for (int index = 0; index < 40; ++index) windows.push_back(MakeWindow("ListedMany", "window " + std::to_string(index), false));
+  std::vector<HWND> windows;
+  std::vector<OwnedWindow> ownedWindows;  // destroyed first, with a test that ends early too
+  for (int index = 0; index < 40; ++index) windows.push_back(ownedWindows.emplace_back(MakeWindow("ListedMany", "window " + std::to_string(index), false)).get());
   Application.CreateForm(Plovent1, context);
   {
     // Once as the title to leave out, once as the title of a window enumerated like any other.
@@ -208,7 +213,7 @@ TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMe
     EXPECT_EQ(counter.reads, 4) << "Item Reset";
   }
   std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  for (const OwnedWindow& window : windows) EXPECT_NE(RowOf(rows, window.get()), nullptr);
+  for (HWND window : windows) EXPECT_NE(RowOf(rows, window), nullptr);
   EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr) << "the title read still leaves the program's own windows out";
   EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/text_win.h"
+
 namespace zarvik {
 
 struct WindowDestroyer {
@@ -14,25 +16,16 @@ struct WindowDestroyer {
 };
 using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
-// A window of an ANSI class of that name, shown or hidden.
-inline OwnedWindow MakeWindow(const char* className, const std::string& title, bool visible) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
-  return OwnedWindow(CreateWindowA(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20,
-                                   nullptr, nullptr, nullptr, nullptr));
-}
-
-// A window of a Unicode class of that name whose title is set through the Unicode functions, so that it
-// keeps characters outside the ANSI code page.
-inline OwnedWindow MakeUnicodeWindow(const wchar_t* className, const std::wstring& title, bool visible) {
+// A window of a Unicode class of that name (UTF-8), shown or hidden, titled (UTF-8) through the Unicode
+// functions, so that it keeps characters outside the ANSI code page.
+inline OwnedWindow MakeWindow(const std::string& className, const std::string& title, bool visible) {
+  const std::wstring wideClass = Utf8ToWide(className);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.lpszClassName = className;
+  windowClass.lpszClassName = wideClass.c_str();
   RegisterClassW(&windowClass);
-  return OwnedWindow(CreateWindowW(className, title.c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 20, 20,
-                                   nullptr, nullptr, nullptr, nullptr));
+  return OwnedWindow(CreateWindowW(wideClass.c_str(), Utf8ToWide(title).c_str(), WS_POPUP | (visible ? WS_VISIBLE : 0),
+                                   0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace zarvik

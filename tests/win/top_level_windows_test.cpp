@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "error_box_answerer.h"
-#include "forms/application_win.h"
-#include "platform/errors.h"
-#include "platform/text_win.h"
 #include "test_windows.h"
+#include "platform/errors.h"
+#include "forms/application_win.h"
+#include "platform/text_win.h"
 #include "winlist/window_state.h"
 
 namespace zarvik {
@@ -35,19 +35,24 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.title));
-    const OwnedWindow window = MakeUnicodeWindow(L"TopLevelUnicode", c.title, false);
-    const WindowText title = windows.Title(HandleOf(window.get()));
+    OwnedWindow windowOwned = MakeWindow("TopLevelUnicode", WideToUtf8(c.title), false);
+    HWND window = windowOwned.get();
+    const WindowText title = windows.Title(HandleOf(window));
     EXPECT_EQ(title.text, AsUtf16(c.title));
     EXPECT_EQ(title.ansi, japanese ? c.japaneseForm : c.western);
-    EXPECT_EQ(windows.ClassName(HandleOf(window.get())), (WindowText{u"TopLevelUnicode", "TopLevelUnicode"}));
+    EXPECT_EQ(windows.ClassName(HandleOf(window)), (WindowText{u"TopLevelUnicode", "TopLevelUnicode"}));
+    windowOwned.reset();
   }
   // Cut at 255 units; a surrogate pair across the limit is left out whole.
-  const OwnedWindow longOne =
-      MakeUnicodeWindow(L"TopLevelLongTitle", std::wstring(254, L'T') + L"\U0001F534 and more", false);
-  EXPECT_EQ(windows.Title(HandleOf(longOne.get())).text, std::u16string(254, u'T'));
-  const WindowHandle gone = HandleOf(MakeUnicodeWindow(L"TopLevelGone", L"gone", false).get());
-  EXPECT_EQ(windows.Title(gone), (WindowText{u"", ""})) << "a window that has gone";
-  EXPECT_EQ(windows.ClassName(gone), (WindowText{u"", ""}));
+  OwnedWindow longOneOwned = MakeWindow("TopLevelLongTitle", std::string(254, 'T') + "🔴 and more", false);
+  HWND longOne = longOneOwned.get();
+  EXPECT_EQ(windows.Title(HandleOf(longOne)).text, std::u16string(254, u'T'));
+  longOneOwned.reset();
+  OwnedWindow goneOwned = MakeWindow("TopLevelGone", "gone", false);
+  HWND gone = goneOwned.get();
+  goneOwned.reset();
+  EXPECT_EQ(windows.Title(HandleOf(gone)), (WindowText{u"", ""})) << "a window that has gone";
+  EXPECT_EQ(windows.ClassName(HandleOf(gone)), (WindowText{u"", ""}));
 }
 
 // The user's locale orders texts as lstrcmpA orders their ANSI bytes; the Unicode texts without ANSI forms
@@ -73,24 +78,28 @@ TEST(Win32TopLevelWindows, CollatesAsLstrcmpADoesTheirBytes) {
 TEST(Win32TopLevelWindows, AnErrorInTheVisitGoesToTheErrorBoxAndTheEnumerationGoesOn) {
   Application.Initialize();
   Win32TopLevelWindows windows(HandleApplicationException);
-  OwnedWindow first = MakeWindow("TopLevelVisited", "visited first", false);
-  OwnedWindow second = MakeWindow("TopLevelVisited", "visited second", false);
+  OwnedWindow firstOwned = MakeWindow("TopLevelVisited", "visited first", false);
+  HWND first = firstOwned.get();
+  OwnedWindow secondOwned = MakeWindow("TopLevelVisited", "visited second", false);
+  HWND second = secondOwned.get();
   std::vector<WindowHandle> visited;
   ErrorBoxAnswerer answerer;
   bool thrown = false;
   windows.Enumerate([&](WindowHandle window) {
     visited.push_back(window);
-    if (!thrown && (window == HandleOf(first.get()) || window == HandleOf(second.get()))) {
+    if (!thrown && (window == HandleOf(first) || window == HandleOf(second))) {
       thrown = true;
       throw Exception("the visit failed");
     }
   });
   answerer.Join();
   EXPECT_EQ(answerer.Text, L"the visit failed.");
-  auto seen = [&](const OwnedWindow& window) { return std::count(visited.begin(), visited.end(), HandleOf(window.get())); };
+  auto seen = [&](HWND window) { return std::count(visited.begin(), visited.end(), HandleOf(window)); };
   EXPECT_EQ(seen(first), 1);
   EXPECT_EQ(seen(second), 1) << "the enumeration went on after the error at the first of the two";
   EXPECT_GE(visited.size(), 3u) << "the program's own and the system's windows too";
+  firstOwned.reset();
+  secondOwned.reset();
 }
 
 // The facts of windows of this process in each state the system here can make, read as the State column
@@ -102,60 +111,59 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
   windowClass.lpszClassName = "TopLevelFacts";
   RegisterClassA(&windowClass);
   auto make = [](DWORD style, DWORD exStyle, int x, int y, int width, int height) {
-    return OwnedWindow(CreateWindowExA(exStyle, "TopLevelFacts", "facts", style, x, y, width, height, nullptr,
-                                       nullptr, nullptr, nullptr));
+    return CreateWindowExA(exStyle, "TopLevelFacts", "facts", style, x, y, width, height, nullptr, nullptr, nullptr,
+                           nullptr);
   };
-  OwnedWindow minimized = make(WS_OVERLAPPEDWINDOW, 0, 100, 100, 200, 100);
-  ShowWindow(minimized.get(), SW_SHOWMINNOACTIVE);
-  OwnedWindow transparent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
-  SetLayeredWindowAttributes(transparent.get(), 0, 0, LWA_ALPHA);
-  OwnedWindow translucent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
-  SetLayeredWindowAttributes(translucent.get(), 0, 1, LWA_ALPHA);
+  HWND minimized = make(WS_OVERLAPPEDWINDOW, 0, 100, 100, 200, 100);
+  ShowWindow(minimized, SW_SHOWMINNOACTIVE);
+  HWND transparent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
+  SetLayeredWindowAttributes(transparent, 0, 0, LWA_ALPHA);
+  HWND translucent = make(WS_POPUP | WS_VISIBLE, WS_EX_LAYERED, 100, 100, 200, 100);
+  SetLayeredWindowAttributes(translucent, 0, 1, LWA_ALPHA);
   struct Case {
     const char* name;
-    OwnedWindow window;
+    HWND window;
     std::u16string state;
   } cases[] = {
       {"shown", make(WS_POPUP | WS_VISIBLE, 0, 100, 100, 200, 100), u""},
       {"hidden", make(WS_POPUP, 0, 100, 100, 200, 100), u"hidden"},
-      {"minimized", std::move(minimized), u"minimized"},
+      {"minimized", minimized, u"minimized"},
       {"far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, -20000, 200, 100), u"off-screen"},
       {"hidden far away", make(WS_POPUP, 0, -20000, -20000, 200, 100), u"hidden, off-screen"},
       {"just off the right edge", make(WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), 10, 50, 50), u"off-screen"},
       {"partly on the monitor", make(WS_POPUP | WS_VISIBLE, 0, -150, -50, 200, 100), u""},
       {"zero size", make(WS_POPUP | WS_VISIBLE, 0, 100, 100, 0, 0), u"zero size"},
       {"zero size far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, 100, 0, 0), u"off-screen, zero size"},
-      {"layered, alpha 0", std::move(transparent), u"transparent"},
-      {"layered, alpha 1", std::move(translucent), u""},
+      {"layered, alpha 0", transparent, u"transparent"},
+      {"layered, alpha 1", translucent, u""},
   };
-  for (Case& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const WindowHandle handle = HandleOf(c.window.get());
-    WindowFacts facts = windows.Facts(handle);
+    WindowFacts facts = windows.Facts(HandleOf(c.window));
     EXPECT_TRUE(facts.exists);
     EXPECT_FALSE(facts.cloaked.value_or(false));
     EXPECT_EQ(StateText(facts), c.state);
-    c.window.reset();
-    EXPECT_FALSE(windows.Facts(handle).exists) << "gone";
+    DestroyWindow(c.window);
+    EXPECT_FALSE(windows.Facts(HandleOf(c.window)).exists) << "gone";
   }
 }
 
 TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {
   Win32TopLevelWindows windows(HandleApplicationException);
-  OwnedWindow window = MakeWindow("TopLevelProcess", "whose", false);
-  const WindowHandle handle = HandleOf(window.get());
-  WindowProcess process = windows.ProcessOf(handle);
+  OwnedWindow windowOwned = MakeWindow("TopLevelProcess", "whose", false);
+  HWND window = windowOwned.get();
+  WindowProcess process = windows.ProcessOf(HandleOf(window));
   EXPECT_EQ(process.id, GetCurrentProcessId());
   EXPECT_EQ(process.imageName, u"win_tests.exe");
-  EXPECT_FALSE(windows.Facts(handle).elevated) << "this process's own level";
-  window.reset();
-  EXPECT_EQ(ProcessText(windows.ProcessOf(handle)), u"(0)") << "a window that has gone";
+  EXPECT_FALSE(windows.Facts(HandleOf(window)).elevated) << "this process's own level";
+  windowOwned.reset();
+  EXPECT_EQ(ProcessText(windows.ProcessOf(HandleOf(window))), u"(0)") << "a window that has gone";
 }
 
 TEST(Win32TopLevelWindows, MovesAWindowWithOrWithoutItsSizeAndGivesTheWorkAreaOfTheNearestMonitor) {
   Win32TopLevelWindows windows(HandleApplicationException);
-  const OwnedWindow owned = MakeWindow("TopLevelMove", "moved", false);
-  HWND window = owned.get();
+  OwnedWindow windowOwned = MakeWindow("TopLevelMove", "moved", false);
+  HWND window = windowOwned.get();
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   EXPECT_EQ(windows.NearestWorkArea({-20000, -20000, -19000, -19000}),
@@ -167,6 +175,7 @@ TEST(Win32TopLevelWindows, MovesAWindowWithOrWithoutItsSizeAndGivesTheWorkAreaOf
   windows.Move(HandleOf(window), {60, 70, 160, 120}, false);
   GetWindowRect(window, &rect);
   EXPECT_EQ((ScreenRect{rect.left, rect.top, rect.right, rect.bottom}), (ScreenRect{60, 70, 160, 120}));
+  windowOwned.reset();
 }
 
 }  // namespace
