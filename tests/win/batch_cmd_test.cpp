@@ -31,7 +31,9 @@ std::vector<std::vector<std::string>> RunBatchFile(const std::string& folder, co
   std::filesystem::remove(log);
   Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "run.bat"},
                .environment = {{"DRUSK_LOG", log}}, .workingFolder = folder, .locale = locale});
-  EXPECT_TRUE(cmd.WaitForExit(std::chrono::seconds(120)).has_value()) << "cmd.exe did not end";
+  // A file of 400 lines starts Drusk about a thousand times: 65 to 70 s alone, twice that and more while
+  // the other tree's tests run beside it.
+  EXPECT_TRUE(cmd.WaitForExit(std::chrono::seconds(240)).has_value()) << "cmd.exe did not end";
   return e2e::ReadDruskLog(log);
 }
 
