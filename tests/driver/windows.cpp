@@ -270,19 +270,11 @@ WPARAM HeldFlag(WORD key) {
 
 }  // namespace
 
-// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+// Moves the X server's pointer, as a mouse does; the caller waits until the window has taken the move.
 void MoveXPointer(POINT screenPoint) {
-  std::string commandLine = "xdotool mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y);
-  STARTUPINFOA startup{sizeof startup};
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
+  std::wstring commandLine = L"xdotool mousemove --sync " + std::to_wstring(screenPoint.x) + L" " + std::to_wstring(screenPoint.y);
+  if (!StartUnixProgram(L"Z:\\usr\\bin\\xdotool", commandLine))
     throw std::runtime_error("cannot start xdotool: error " + std::to_string(GetLastError()));
-  if (info.hThread) CloseHandle(info.hThread);
-  if (info.hProcess) {
-    WaitForSingleObject(info.hProcess, 10000);
-    CloseHandle(info.hProcess);
-  }
 }
 
 bool MovePointer(HWND target, POINT screenPoint) {
