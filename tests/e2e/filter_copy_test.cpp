@@ -105,7 +105,9 @@ TEST(Filter, FindsAWordInATitleAClassOrAProcessInAnyCaseAndSaysHowManyRowsShow) 
       return rows == c.rows && (!c.onlyThese || others == 0);
     });
     EXPECT_EQ(rows, c.rows);
-    if (c.onlyThese) EXPECT_EQ(others, 0) << "rows of other windows in view";
+    if (c.onlyThese) {
+      EXPECT_EQ(others, 0) << "rows of other windows in view";
+    }
     EXPECT_EQ(zarvik.CountText(), CountOf(zarvik.List().Rows().size(), listed));
   }
   EXPECT_EQ(zarvik.Close(), 0u);
