@@ -244,10 +244,8 @@ void TPlovent1::Timer1Timer(TObject*) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
     WindowFacts facts = context_.windows.Facts(awaited.window);
-    // A shown window has taken the change once it is back where it can be seen: restored, and moved in
-    // from off the monitors (the move comes after the show).
-    bool taken = !facts.exists || (awaited.hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor);
-    if (!taken && std::chrono::steady_clock::now() < awaited.deadline) {
+    if (ChangeStateOf(facts, awaited.hide) == ChangeState::waiting &&
+        std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
