@@ -31,9 +31,8 @@ constexpr ColumnDesign kListColumns[] = {
 WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
 const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
 
-// How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
-// looked at meanwhile (milliseconds), and for how long at most in one look.
-constexpr std::chrono::milliseconds kChangeDeadline{1000};
+// How often a window acted on is looked at until it takes the change or kChangeDeadline passes
+// (milliseconds), and for how long at most in one look.
 constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "platform/top_level_windows.h"
@@ -14,6 +15,9 @@ std::u16string StateText(const WindowFacts& facts);
 // "notepad.exe (1204)": the program's file name and the process id in decimal; "(1204)" when the name
 // could not be read.
 std::u16string ProcessText(const WindowProcess& process);
+
+// How long a window is given to take a Hide or a Show before it is read as it is.
+inline constexpr std::chrono::milliseconds kChangeDeadline{1000};
 
 // How far a window has come with a Hide or a Show asked of it.
 enum class ChangeState {
