@@ -265,5 +265,36 @@ TEST(CommandLine, AnArgumentThatOnlyStartsLikeAVerbIsAnItemFile) {
   }
 }
 
+// The README's batch file, run by cmd.exe as it stands there, zarvik.exe beside it: cmd waits for each
+// run and takes its exit code, so the recording runs while the set is hidden, and the set comes back.
+TEST(CommandLine, TheReadmesBatchFileHidesASetForARecordingAndShowsItAgain) {
+  Fixture fixture({.windows = {{"recorded away", "VerbBatch"}, {"left alone", "VerbBatch"}}});
+  HWND named = fixture.Windows()[0], other = fixture.Windows()[1];
+  std::string folder = ScratchFolder("command-line-batch");
+  ASSERT_TRUE(CopyFileW(Wide(PathBesideTests("zarvik.exe")).c_str(), Wide(folder + "\\zarvik.exe").c_str(), FALSE));
+  WriteItemFile(folder, "work.itm", "VerbBatch,recorded away\r\n");
+  WriteItemFile(folder, "record.cmd", "zarvik.exe /list > during.csv\r\n");
+  WriteItemFile(folder, "hide-while-recording.cmd",
+                "@echo off\r\n"
+                "rem Hides the windows that work.itm names, records the screen, shows them again.\r\n"
+                "zarvik.exe /hide work.itm\r\n"
+                "if errorlevel 3 exit /b 3\r\n"
+                "if errorlevel 2 echo Some windows are still shown.\r\n"
+                "call record.cmd\r\n"
+                "zarvik.exe /show work.itm\r\n");
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "hide-while-recording.cmd"},
+               .workingFolder = folder});
+  ASSERT_EQ(cmd.WaitForExit(std::chrono::seconds(60)), std::optional<DWORD>(0));
+  const std::string during = ReadBytes(folder + "\\during.csv");
+  EXPECT_NE(during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) + ",hidden\r\n"),
+            std::string::npos)
+      << during;
+  EXPECT_NE(during.find("left alone,VerbBatch," + HandleTextOf(other) + "," + ProcessTextOf(fixture) + ",\r\n"),
+            std::string::npos)
+      << during;
+  EXPECT_TRUE(StateOf(named).visible) << "shown again when the batch file ended";
+  EXPECT_TRUE(StateOf(other).visible);
+}
+
 }  // namespace
 }  // namespace zarvik::e2e
