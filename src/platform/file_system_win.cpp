@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/handles_win.h"
 #include "platform/save_steps.h"
 #include "platform/text_win.h"
 
@@ -105,6 +106,13 @@ class Win32SaveFile : public SaveFileHandle {
     if (!SetEndOfFile(file_.Get()) || !FlushFileBuffers(file_.Get())) ThrowLastError();
   }
 
+  void WriteMark(std::uint64_t offset) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN)) ThrowLastError();
+    zarvik::WriteAll(file_.Get(), kSaveTemporaryMark);
+  }
+
   void Close() override { file_.Close(); }
 
  private:
@@ -162,18 +170,73 @@ void Win32SaveSteps::RefuseUnwritable(const SaveTarget& target) {
 std::vector<std::wstring> Win32SaveSteps::TemporaryCandidates(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"~zv*.tmp").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  UniqueSearch search = OwnSearch(FindFirstFileW((folder + L"~zv*.tmp").c_str(), &found));
+  if (!search) return names;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+    if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search.get(), &found));
   return names;
 }
 
-// Opened sharing nothing, the file is removed only when no one else has it open.
-void Win32SaveSteps::RemoveUnused(const std::wstring& path) {
-  FileHandle file(CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+namespace {
+
+bool SamePath(const std::wstring& first, const std::wstring& second) {
+  return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The file the handle has open is a leftover of a killed save at the path: the path itself reached it
+// (not a link: opened without following one, or, where the system follows it all the same, as Wine 8
+// does with a Unix symbolic link, the handle's file lies elsewhere), a plain file on a disk with one
+// name, ending in the mark.
+bool IsLeftover(HANDLE file, const std::wstring& path, const std::wstring& folder) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) return false;
+  if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+    return false;
+  if (information.nNumberOfLinks != 1) return false;
+  const std::uint64_t size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  if (size < kSaveTemporaryMark.size()) return false;
+  const std::optional<std::wstring> where = FinalPath(file);
+  if (!where || !SamePath(*where, folder + path.substr(path.find_last_of(L'\\') + 1))) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size - kSaveTemporaryMark.size());
+  char tail[kSaveTemporaryMark.size()];
+  DWORD read = 0;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, tail, sizeof tail, &read, nullptr)) return false;
+  return std::string_view(tail, read) == kSaveTemporaryMark;
+}
+
+// The folder's own path, links followed, with its trailing backslash, as FinalPath gives a file's.
+std::optional<std::wstring> FinalFolder(const std::wstring& path) {
+  FileHandle folder(CreateFileW(path.substr(0, path.find_last_of(L'\\') + 1).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.IsOpen()) return std::nullopt;
+  std::optional<std::wstring> final = FinalPath(folder.Get());
+  if (final && !final->ends_with(L'\\')) *final += L'\\';
+  return final;
+}
+
+}  // namespace
+
+// A first look shares everything, so that a save about to rename its finished temporary is not held
+// up by it. Only a leftover is opened sharing nothing, which fails while anyone else has it open (a
+// save writing it); looked at again through that handle, it is removed through it.
+void Win32SaveSteps::RemoveLeftover(const std::wstring& path) {
+  const std::optional<std::wstring> folder = FinalFolder(path);
+  if (!folder) return;
+  {
+    FileHandle look(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!look.IsOpen() || !IsLeftover(look.Get(), path, *folder)) return;
+  }
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.IsOpen() || !IsLeftover(file.Get(), path, *folder)) return;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 std::unique_ptr<SaveFileHandle> Win32SaveSteps::CreateNew(const std::wstring& path, std::uint32_t attributes) {

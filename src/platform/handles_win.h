@@ -6,7 +6,7 @@
 
 namespace zarvik {
 
-// Owners of the GDI and user handles the program creates; the platform's own handles are used bare.
+// Owners of the GDI, user and search handles the program creates; the platform's own handles are used bare.
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
@@ -18,6 +18,16 @@ struct IconDeleter {
 struct MenuDeleter {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
+
+// A search of a folder's entries (FindFirstFileW), closed with the owner.
+struct FindDeleter {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+// Empty when the search found nothing: FindFirstFileW's INVALID_HANDLE_VALUE is taken as none.
+inline std::unique_ptr<void, FindDeleter> OwnSearch(HANDLE search) {
+  return std::unique_ptr<void, FindDeleter>(search == INVALID_HANDLE_VALUE ? nullptr : search);
+}
+using UniqueSearch = std::unique_ptr<void, FindDeleter>;
 
 template <class Handle>
 using UniqueGdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
