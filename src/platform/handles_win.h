@@ -3,10 +3,54 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace zarvik {
 
-// Owners of the GDI, user and search handles the program creates; the platform's own handles are used bare.
+// Owners of the kernel, GDI and user handles the program creates; the platform's own handles are used bare.
+
+// Owns a kernel handle that Release closes. The kernel's functions give one of two values for no handle
+// (null from OpenProcess and OpenProcessToken, INVALID_HANDLE_VALUE from CreateFileW and FindFirstFileW):
+// the owner takes both as none.
+template <class Release>
+class OwnedKernelHandle {
+ public:
+  OwnedKernelHandle() = default;
+  explicit OwnedKernelHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  OwnedKernelHandle(OwnedKernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  OwnedKernelHandle& operator=(OwnedKernelHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  ~OwnedKernelHandle() { Close(); }
+
+  explicit operator bool() const { return handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+  // Closes the handle now: false when the system refused (GetLastError says why); the handle is gone
+  // either way.
+  bool Close() {
+    HANDLE handle = std::exchange(handle_, nullptr);
+    return !handle || Release{}(handle);
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+struct KernelHandleRelease {
+  bool operator()(HANDLE handle) const { return CloseHandle(handle); }
+};
+struct FindHandleRelease {
+  bool operator()(HANDLE handle) const { return FindClose(handle); }
+};
+// A file, a process, a token: anything CloseHandle closes.
+using KernelHandle = OwnedKernelHandle<KernelHandleRelease>;
+// A search of FindFirstFileW.
+using FindHandle = OwnedKernelHandle<FindHandleRelease>;
+
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
@@ -18,16 +62,6 @@ struct IconDeleter {
 struct MenuDeleter {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
-
-// A search of a folder's entries (FindFirstFileW), closed with the owner.
-struct FindDeleter {
-  void operator()(HANDLE search) const { FindClose(search); }
-};
-// Empty when the search found nothing: FindFirstFileW's INVALID_HANDLE_VALUE is taken as none.
-inline std::unique_ptr<void, FindDeleter> OwnSearch(HANDLE search) {
-  return std::unique_ptr<void, FindDeleter>(search == INVALID_HANDLE_VALUE ? nullptr : search);
-}
-using UniqueSearch = std::unique_ptr<void, FindDeleter>;
 
 template <class Handle>
 using UniqueGdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
