@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "driver.h"
+#include "platform/save_steps.h"
 
 namespace zarvik::e2e {
 namespace {
@@ -380,11 +382,21 @@ TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   const std::string folder = ScratchFolder("open-too-large");
   WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
   const std::string huge = folder + "\\huge.itm";
+  // 3 GiB of distinct lines, each as long as a line that can name a window may be.
   HANDLE file = CreateFileW(Wide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  LARGE_INTEGER size;
-  size.QuadPart = 3ll << 30;
-  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+  std::string block;
+  std::uint64_t line = 0;
+  for (std::uint64_t written = 0; written < (3ull << 30); written += block.size()) {
+    block.clear();
+    while (block.size() < (1u << 20)) {
+      char number[24];
+      std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(line++));
+      block.append(number).append(1000, 'x').append("\r\n");
+    }
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &done, nullptr)) << GetLastError();
+  }
   CloseHandle(file);
 
   Zarvik zarvik({folder + "\\two.itm"});
@@ -659,7 +671,7 @@ TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftov
   WriteBytes(target, "");
   UnixSymbolicLink link(folder + "\\link.itm", target);
   DeleteFileW(Wide(target).c_str());
-  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n");
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n" + std::string(zarvik::kSaveTemporaryMark));
   Zarvik zarvik;
   SelectTitles(zarvik, kSaveClass, {"bravo"});
   RunCommand(zarvik, kSaveItem, folder + "\\link.itm");
@@ -667,6 +679,35 @@ TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftov
   EXPECT_EQ(ReadBytes(target), "ZvFileCommands,bravo\r\n");
   EXPECT_EQ(IdentityOf(folder + "\\link.itm"), IdentityOf(target)) << "the link names the file";
   EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"link.itm", "named.itm"}));
+}
+
+// A save removes no file but a killed save's temporary, however much another looks like one: a symbolic
+// link of a temporary's name and the file it names elsewhere, a second name of another file, the user's
+// own in capitals, and the file being saved, all bearing the mark of an unfinished save, stay as they were.
+TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-leftovers");
+  const std::string elsewhere = ScratchFolder("save-leftovers-elsewhere");
+  const std::string mark(zarvik::kSaveTemporaryMark);
+  WriteBytes(elsewhere + "\\linked.itm", "linked" + mark);
+  WriteBytes(elsewhere + "\\second.itm", "second" + mark);
+  ASSERT_TRUE(CreateHardLinkW(Wide(folder + "\\~zv00002.tmp").c_str(), Wide(elsewhere + "\\second.itm").c_str(), nullptr));
+  WriteBytes(folder + "\\~zvABCDE.tmp", "user" + mark);
+  WriteBytes(folder + "\\~zv12345.tmp", "ZvFileCommands,charlie\r\n" + mark);
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,half" + mark);
+  UnixSymbolicLink link(folder + "\\~zv00001.tmp", elsewhere + "\\linked.itm");
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  SaveOverExisting(zarvik, folder + "\\~zv12345.tmp");
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+  EXPECT_EQ(ReadBytes(folder + "\\~zv12345.tmp"), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"~zv00001.tmp", "~zv00002.tmp", "~zv12345.tmp", "~zvABCDE.tmp"}));
+  EXPECT_EQ(ReadBytes(folder + "\\~zv00001.tmp"), "linked" + mark) << "the link names its file still";
+  EXPECT_EQ(ReadBytes(elsewhere + "\\linked.itm"), "linked" + mark);
+  EXPECT_EQ(ReadBytes(elsewhere + "\\second.itm"), "second" + mark);
+  EXPECT_EQ(IdentityOf(folder + "\\~zv00002.tmp"), IdentityOf(elsewhere + "\\second.itm"));
+  EXPECT_EQ(ReadBytes(folder + "\\~zvABCDE.tmp"), "user" + mark);
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {
