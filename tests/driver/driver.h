@@ -457,6 +457,14 @@ class ImmutableFolder {
   bool made_ = false;
 };
 
+// The small disk for the tests of a full disk, which scripts/full-disk.sh makes and the test script names
+// in ZARVIK_FULL_DISK: its root ("R:\\"), or, when there is none, why (ZARVIK_NO_FULL_DISK).
+struct FullDisk {
+  std::string root;
+  std::string missing;  // set when root is empty
+};
+FullDisk SmallFullDisk();
+
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 
 // zarvik.exe started with the arguments; waits until its main window is shown, then watches its thread's

@@ -57,10 +57,12 @@ case "$FAKE_CTEST" in
       echo "1/3 Test #1: Suite.Passes .........   Passed    1.00 sec"
       echo "2/3 Test #2: Suite.FlakyOnce .......***Failed    2.00 sec"
       echo "3/3 Test #3: Suite/Param.Broken/0 ..***Timeout  180.00 sec"
+      echo "4/4 Test #4: Suite.Skips .........***Skipped   0.10 sec"
       { block 1 Suite.Passes Passed "wine-run.sh: Wine did not start x.exe (exit code 5 after 3 ms, no output); starting it again"
         block 2 Suite.FlakyOnce Failed "$(printf '%s\n' 'zarvik-e2e: repeated click: a click on "SysListView32" at 20,45, which never reached its program' \
           'zarvik-e2e: repeated click: a click on "SysHeader32" at 9,9, which never reached its program' 'x.cpp:10: Failure' 'the first message' 'x.cpp:11: Failure' 'a later one')"
-        block 3 Suite/Param.Broken/0 Failed "started" ; } >"$records/LastTest.log"
+        block 3 Suite/Param.Broken/0 Failed "started"
+        block 4 Suite.Skips Passed "$(printf '%s\n' '[ RUN      ] Suite.Skips' 'x.cpp:5: Skipped' 'no small disk: the reason' '[  SKIPPED ] Suite.Skips')"; } >"$records/LastTest.log"
       exit 8
     fi
     echo "1/2 Test #2: Suite.FlakyOnce .......   Passed    2.00 sec"
@@ -110,6 +112,9 @@ check "a test that failed both runs is named with how its first run ended" \
 check "the tree's verdict and time" grep -qE "^win64: failed in [0-9]+ s$" <<<"$report"
 check "the repeats of both runs, by kind" \
   grep -qxF "win64: inputs and starts repeated by the driver and wine-run.sh: 1 Wine start, 2 click, 1 menu opening" <<<"$report"
+check "a skipped test is named with its reason" grep -qxF "win64: skipped: Suite.Skips; no small disk: the reason" <<<"$report"
+check "and the skips are counted" grep -qxF "win64: 1 tests skipped" <<<"$report"
+check "a skipped test is not taken for a failed one" test "$(grep -c "Suite.Skips; first run" <<<"$report")" = 0
 check "a passing test is not named" test "$(grep "^win64: " <<<"$report" | grep -c "Suite.Passes")" = 0
 check "the tree had a display of its own" grep -q "^Xvfb" "$log"
 check "and its Wine prefix was ended" grep -q "^wineserver -k ($copy/build/win64/wineprefix)" "$log"
