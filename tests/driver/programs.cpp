@@ -145,6 +145,7 @@ Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : p
       "zarvik's main window", timeout);
   process_.Adopt(WindowProcessId(main_));
   WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
+  fault_ = std::make_unique<FaultHook>(main_);
   probe_ = std::make_unique<InputProbe>(main_);
 }
 
