@@ -20,15 +20,7 @@ TPlovent1* Plovent1 = nullptr;
 
 namespace {
 
-// The window list's columns as designed: caption and width in pixels at 96 DPI.
-struct ColumnDesign {
-  const char* caption;
-  int width;
-};
-constexpr ColumnDesign kListColumns[] = {
-    {"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}};
-
-WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
+WindowRow& RowOf(const TListItem& item) { return static_cast<WindowListRow&>(*item.Data).row; }
 const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
 
 // How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
@@ -38,33 +30,6 @@ constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
 }  // namespace
-
-WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
-
-std::u16string WindowRow::Text(int column) const {
-  if (column == kProcessColumn) return Process();
-  if (column == kStateColumn) return State();
-  return ColumnText(record, column);
-}
-
-std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
-
-WindowRow::Details& WindowRow::Kept() const {
-  if (!details_) details_ = std::make_unique<Details>();
-  return *details_;
-}
-
-const std::u16string& WindowRow::Process() const {
-  std::optional<std::u16string>& process = Kept().process;
-  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
-  return *process;
-}
-
-const std::u16string& WindowRow::State() const {
-  std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
-  return *state;
-}
 
 // The stored description: the components in their stored order with their stored properties.
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
@@ -93,7 +58,7 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
   ListView1->SetTabOrder(0);
-  for (const ColumnDesign& design : kListColumns) {
+  for (const WindowColumn& design : WindowColumns()) {
     TListColumn* column = ListView1->Columns.Add();
     column->SetCaption(design.caption);
     column->SetWidth(design.width);
@@ -188,13 +153,13 @@ void TPlovent1::FormCreate(TObject*) {
   if (!context_.arguments.empty()) WinClass::LoadItemList(context_.arguments.front(), context_.files);
   Application.SetTitle("Zarvik Ver " ZARVIK_VERSION);
   SetCaption(Application.Title());
-  orders_ = SortStates{};
+  orders_ = SortStates(WindowColumns().size());
   ListWindows(0);
 }
 
 void TPlovent1::RefreshBtnClick(TObject*) {
   ListWindows(0);
-  orders_ = SortStates{};
+  orders_ = SortStates(WindowColumns().size());
 }
 
 void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
@@ -209,7 +174,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
   ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
-    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record), context_.windows);
+    ListView1->Items.Add()->Data = std::make_unique<WindowListRow>(std::move(record), context_.windows);
   });
   ListView1->Items.EndUpdate();
 }
@@ -286,16 +251,9 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   ListView1->CustomSort(index - 1);
 }
 
-// Process and State are read at a row's first comparison, so that a sort by them reads every row once.
+// Data is the clicked column's index - 1, as ListView1ColumnClick gives it to the sort.
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  const WindowRow &first = RowOf(*Item1), &second = RowOf(*Item2);
-  if (Data + 1 == WindowRow::kProcessColumn) {
-    Compare = SortCompare(context_.windows, Data, orders_, first.Process(), second.Process());
-  } else if (Data + 1 >= WindowRow::kStateColumn) {
-    Compare = SortCompare(context_.windows, Data, orders_, first.State(), second.State());
-  } else {
-    Compare = SortCompare(context_.windows, Data, orders_, first.record, second.record);
-  }
+  Compare = SortCompare(WindowColumns(), context_.windows, Data + 1, orders_, RowOf(*Item1), RowOf(*Item2));
 }
 
 }  // namespace zarvik

@@ -20,38 +20,18 @@
 #include "forms/timer_win.h"
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
+#include "ui/window_columns.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
 
-// A row of the window list: the window's record, which the list shows, then the window's Process and
-// State, each read when first needed (the row drawn or read from outside, a sort by it) and kept for the
-// listing.
-class WindowRow : public TListItemData {
+// A row of the window list as the list view asks it for its texts, through the column table.
+class WindowListRow : public TListItemData {
  public:
-  static constexpr int kProcessColumn = 3;
-  static constexpr int kStateColumn = 4;
+  WindowListRow(WindowRecord record, TopLevelWindows& windows) : row(std::move(record), windows) {}
+  std::u16string Text(int column) const override { return ColumnText(WindowColumns(), row, column); }
 
-  WindowRow(WindowRecord record, TopLevelWindows& windows);
-  std::u16string Text(int column) const override;
-  const std::u16string& Process() const;
-  const std::u16string& State() const;
-  // The State as read anew, once a Hide or a Show has reached the window.
-  void SetState(std::u16string state) { Kept().state = std::move(state); }
-  // The window of the record's handle text; empty for a text that is none.
-  std::optional<WindowHandle> Window() const;
-
-  const WindowRecord record;
-
- private:
-  struct Details {
-    std::optional<std::u16string> process;
-    std::optional<std::u16string> state;
-  };
-  // Made on the first read: most rows of a long list are never drawn, and hold only the pointer.
-  Details& Kept() const;
-  TopLevelWindows& windows_;
-  mutable std::unique_ptr<Details> details_;
+  WindowRow row;
 };
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
@@ -114,11 +94,8 @@ class TPlovent1 : public TForm {
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
 
-  std::uint8_t TitleOrder() const { return orders_.titleOrder; }
-  std::uint8_t ClassOrder() const { return orders_.classOrder; }
-  std::uint8_t HandleOrder() const { return orders_.handleOrder; }
-  std::uint8_t ProcessOrder() const { return orders_.processOrder; }
-  std::uint8_t StateOrder() const { return orders_.stateOrder; }
+  // The sort state of the column at index (sort_rules.h).
+  std::uint8_t SortState(int column) const { return orders_.at(static_cast<std::size_t>(column)); }
 
  private:
   // Empties the list and lists again with the restrict flag.
@@ -135,7 +112,7 @@ class TPlovent1 : public TForm {
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
-  SortStates orders_;
+  SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
 };
 

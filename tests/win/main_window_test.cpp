@@ -383,29 +383,29 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   Plovent1->ListView1->Items.Clear();
   auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
   click(0);
-  EXPECT_EQ(Plovent1->TitleOrder(), 1);
+  EXPECT_EQ(Plovent1->SortState(0), 1);
   click(0);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2);
   click(1);
   click(2);
   click(3);
   click(4);
   click(4);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2);
-  EXPECT_EQ(Plovent1->ClassOrder(), 1);
-  EXPECT_EQ(Plovent1->HandleOrder(), 1);
-  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
-  EXPECT_EQ(Plovent1->StateOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2);
+  EXPECT_EQ(Plovent1->SortState(1), 1);
+  EXPECT_EQ(Plovent1->SortState(2), 1);
+  EXPECT_EQ(Plovent1->SortState(3), 1);
+  EXPECT_EQ(Plovent1->SortState(4), 2);
   Plovent1->ItemReset1Click(nullptr);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
-  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
-  EXPECT_EQ(Plovent1->StateOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2) << "Item Reset keeps the states";
+  EXPECT_EQ(Plovent1->SortState(3), 1);
+  EXPECT_EQ(Plovent1->SortState(4), 2);
   Plovent1->RefreshBtnClick(nullptr);
-  EXPECT_EQ(Plovent1->TitleOrder(), 0);
-  EXPECT_EQ(Plovent1->ClassOrder(), 0);
-  EXPECT_EQ(Plovent1->HandleOrder(), 0);
-  EXPECT_EQ(Plovent1->ProcessOrder(), 0);
-  EXPECT_EQ(Plovent1->StateOrder(), 0);
+  EXPECT_EQ(Plovent1->SortState(0), 0);
+  EXPECT_EQ(Plovent1->SortState(1), 0);
+  EXPECT_EQ(Plovent1->SortState(2), 0);
+  EXPECT_EQ(Plovent1->SortState(3), 0);
+  EXPECT_EQ(Plovent1->SortState(4), 0);
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
@@ -413,9 +413,9 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
+  lower->Data = std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
+  upper->Data = std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);
