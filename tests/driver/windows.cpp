@@ -440,9 +440,10 @@ Opening WhyNoMenu(const InputProbe& probe, std::size_t mark, const std::vector<s
 }
 
 // Opens a menu of the window with the keys the open step presses, once the window takes keys; the step
-// gives the keys whose arrival it waits on. The opening is made again only when the probe shows that a
-// key never reached the program, saying so; a menu that did not open after the program took its keys
-// fails the test, saying what the probe saw.
+// gives the keys whose arrival it waits on. The opening is made again, saying so, only when the probe
+// shows that a key never reached the program, or that the program opened the menu (its loop started)
+// and the window system closed it; a menu that did not open after the program took its keys fails the
+// test.
 void OpenMenuWith(HWND window, const std::string& what,
                   const std::function<bool(std::vector<std::pair<WORD, bool>>& keysSent)>& open) {
   const InputProbe& probe = InputProbe::Of(window);
@@ -458,12 +459,11 @@ void OpenMenuWith(HWND window, const std::string& what,
     LeaveMenuMode(window);
     if (why == Opening::ignored)
       throw std::runtime_error("the " + what + " did not open though the program took its keys (" + state + ")");
-    if (why == Opening::closedByItself)
-      throw std::runtime_error("the " + what + " opened and closed by itself before the driver saw it (" + state + ")");
-    if (attempt == kMenuAttempts)
-      throw std::runtime_error("the keys of the " + what + " never reached the program, " + std::to_string(kMenuAttempts) +
-                               " times (" + state + ")");
-    ReportRepeat("menu opening", "the keys of the " + what + " never reached the program (" + state + ")");
+    // The program acted on its keys when the menu's loop started: the window system closed the menu.
+    const std::string lost = why == Opening::closedByItself ? "the " + what + " opened and closed by itself before the driver saw it"
+                                                            : "the keys of the " + what + " never reached the program";
+    if (attempt == kMenuAttempts) throw std::runtime_error(lost + ", " + std::to_string(kMenuAttempts) + " times (" + state + ")");
+    ReportRepeat("menu opening", lost + " (" + state + ")");
   }
 }
 
