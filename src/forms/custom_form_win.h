@@ -74,6 +74,9 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TApplication;
   friend class TMainMenu;
+  // A key pressed with Ctrl or Alt in the form that is the shortcut of an item of its menu, and that the
+  // focused control does not keep for itself: clicks the item; true when it did.
+  bool IsShortCut(const MSG& message);
   // A menu command or a dialog key the message loop reported; true when handled.
   bool Command(TMessage& Message);
   // Offers the key to the focused control, then to every control of the form.
@@ -82,6 +85,7 @@ class TCustomForm : public TWinControl {
   // Takes the font, the layout and the icons of the DPI, and the window the bounds given in pixels; every
   // control is placed once.
   void ChangeDpi(int dpi, const RECT& bounds);
+  RECT BoundsAfterDpiChange(int dpi, const RECT& suggested);
   DWORD FrameStyle() const;
   DWORD FrameExStyle() const;
   // The program's icon on the window's title bar and its task switcher, at the sizes of the form's DPI.

@@ -73,6 +73,9 @@ struct ProcessOptions {
   // The Unix locale (LC_ALL) that Wine takes the program's code pages from, "ja_JP.UTF-8" for a Japanese
   // system; the test's own when empty. Ignores showCommand.
   std::string locale;
+  // The standard output and error the program is given (inheritable handles); none when both are null.
+  HANDLE standardOutput = nullptr;
+  HANDLE standardError = nullptr;
 };
 
 // A started process; killed on destruction if still running.
@@ -326,6 +329,11 @@ class FileDialog {
   HWND dialog_;
 };
 
+// The clipboard's Unicode text as UTF-8; empty when it holds none.
+std::optional<std::string> ClipboardTextUtf8();
+// Puts the UTF-8 text on the clipboard, as another program would, so that a test can tell a copy happened.
+void SetClipboardTextUtf8(std::string_view text);
+
 // Paints the window and its children now, so that a screenshot shows them up to date.
 void Repaint(HWND window);
 
@@ -502,6 +510,9 @@ class Zarvik {
   RemoteListView List() const;
   // The button whose caption is the text, "&Hide" for instance.
   HWND Button(std::string_view captionUtf8) const;
+  // The filter field above the list, and what the text beside it says ("12 of 340").
+  HWND FilterField() const;
+  std::string CountText() const;
   // Closes the main window from its title bar's close box (WM_CLOSE) and returns the exit code.
   DWORD Close(milliseconds timeout = kDefaultTimeout);
 
@@ -514,6 +525,19 @@ class Zarvik {
   std::unique_ptr<FaultHook> fault_;   // set before the probe, so that the probe sees what it ignores
   std::unique_ptr<InputProbe> probe_;  // on the thread of the main window, which the forms share
 };
+
+// zarvik.exe run with a verb as a script runs it, its standard output and error given as pipes that the
+// test reads while it runs, or as files read once it has ended.
+enum class OutputTo { pipe, file };
+struct CommandRun {
+  std::optional<DWORD> exitCode;  // empty when it had not ended at the timeout, and was killed
+  std::string output, errors;     // the bytes written
+  // The classes of the windows of the process seen shown while it ran, looked for every few milliseconds.
+  std::vector<std::string> shownWindows;
+  milliseconds took;
+};
+CommandRun RunZarvikCommand(const std::vector<std::string>& arguments, OutputTo to = OutputTo::pipe,
+                            milliseconds timeout = kDefaultTimeout);
 
 // Chooses the File menu's item and returns the file dialog that its command shows; fails when the item's
 // key reached the menu and no dialog came.
