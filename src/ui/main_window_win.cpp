@@ -286,7 +286,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
     acted.insert(item);
-    awaited_.push_back({item, *window, Hide, deadline});
+    awaited_.push_back({item, {*window, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
@@ -303,8 +303,8 @@ void TPlovent1::Timer1Timer(TObject*) {
        --left) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
-    WindowFacts facts = context_.windows.Facts(awaited.window);
-    if (ChangeStateOf(facts, awaited.hide) == ChangeState::waiting &&
+    WindowFacts facts;
+    if (LookAtChange(context_.windows, awaited.watch, facts) == ChangeState::waiting &&
         std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;

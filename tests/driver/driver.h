@@ -359,9 +359,11 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes; UTF-8 when unicode
   std::string className;  // exact bytes; UTF-8 when unicode
-  // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
-  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent } mode =
-      Mode::shown;
+  // offscreen: at (-20000, -20000) (minimizedOffscreen: minimized, coming back there when restored);
+  // zeroSize: no width or height; transparent: layered with alpha 0.
+  enum class Mode {
+    shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, minimizedOffscreen, zeroSize, transparent
+  } mode = Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
 };

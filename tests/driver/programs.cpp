@@ -24,6 +24,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::hung: return "hung";
     case FixtureWindow::Mode::offscreen: return "offscreen";
     case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
+    case FixtureWindow::Mode::minimizedOffscreen: return "minimized-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
     default: return "shown";
