@@ -50,7 +50,8 @@ class TListItems {
   int Count() const { return static_cast<int>(items_.size()); }
   // The row at this position in the view's current order.
   TListItem* operator[](int index) const;
-  // No redrawing between the two, and the view learns the row count only at the end; nestable.
+  // The view learns of rows cleared and added between the two only at the end; nestable. The program
+  // takes no messages in between, so nothing is drawn meanwhile.
   void BeginUpdate();
   void EndUpdate();
 
@@ -58,9 +59,11 @@ class TListItems {
   friend class TListView;
   explicit TListItems(TListView* view) : view_(view) {}
   void TellCount();
+  void ForgetRows();
   TListView* view_;
   std::vector<std::unique_ptr<TListItem>> items_;  // in the view's order
   int updateDepth_ = 0;
+  bool cleared_ = false;  // within the update
 };
 
 class TListColumn {
