@@ -6,9 +6,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "forms/clipboard_win.h"
 #include "items/win_class.h"
+#include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
+#include "winlist/copied_rows.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
 #include "winlist/window_state.h"
@@ -57,7 +60,7 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetHideSelection(false);
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
-  ListView1->SetTabOrder(0);
+  ListView1->SetTabOrder(1);
   for (const WindowColumn& design : WindowColumns()) {
     TListColumn* column = ListView1->Columns.Add();
     column->SetCaption(design.caption);
@@ -67,6 +70,29 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
     ListView1Compare(Sender, Item1, Item2, Data, Compare);
   };
+
+  // The filter field across the list's width, its height taken from the list's.
+  FilterPanel = new TPanel(this);
+  FilterPanel->SetParent(Panel1);
+  FilterPanel->SetAlign(alTop);
+  FilterPanel->SetHeight(23);
+  FilterPanel->BevelOuter = bvNone;
+  FilterPanel->SetTabOrder(0);
+
+  FilterEdit = new TEdit(this);
+  FilterEdit->SetParent(FilterPanel);
+  FilterEdit->SetAlign(alClient);
+  FilterEdit->SetTextHint("Filter by title, class or process (Ctrl+F)");
+  FilterEdit->OnChange = [this](TObject* Sender) { FilterEditChange(Sender); };
+  FilterEdit->OnKeyDown = [this](TObject* Sender, WORD Key) { return FilterEditKeyDown(Sender, Key); };
+
+  CountLabel = new TLabel(this);
+  CountLabel->SetParent(FilterPanel);
+  CountLabel->AutoSize = false;
+  CountLabel->Alignment = taCenter;
+  CountLabel->Layout = tlCenter;
+  CountLabel->SetAlign(alRight);
+  CountLabel->SetWidth(120);
 
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -110,6 +136,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ItemReset1 = item(PopupMenu1->Items(), "Item &Reset", &TPlovent1::ItemReset1Click);
   N2 = item(PopupMenu1->Items(), "-", nullptr);
   MakeBatchcommand1 = item(PopupMenu1->Items(), "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
+  N8 = item(PopupMenu1->Items(), "-", nullptr);
+  Copy2 = item(PopupMenu1->Items(), "&Copy", &TPlovent1::Copy1Click);
+  Copy2->SetShortCut(scCtrl | 'C');
   ListView1->PopupMenu = PopupMenu1;
 
   SaveDialog1 = new TSaveDialog(this);
@@ -131,6 +160,14 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   N5 = item(File1, "-", nullptr);
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
+  Copy1 = item(Edit1, "&Copy", &TPlovent1::Copy1Click);
+  Copy1->SetShortCut(scCtrl | 'C');
+  SelectAll1 = item(Edit1, "Select &All", &TPlovent1::SelectAll1Click);
+  SelectAll1->SetShortCut(scCtrl | 'A');
+  N6 = item(Edit1, "-", nullptr);
+  Filter1 = item(Edit1, "&Filter", &TPlovent1::Filter1Click);
+  Filter1->SetShortCut(scCtrl | 'F');
+  N7 = item(Edit1, "-", nullptr);
   ItemReset2 = item(Edit1, "Item &Reset", &TPlovent1::ItemReset1Click);
   Help1 = item(MainMenu1->Items(), "&Help", nullptr);
   Contents1 = item(Help1, "&Contents", nullptr);
@@ -177,7 +214,66 @@ void TPlovent1::ListWindows(int restrictFlag) {
     ListView1->Items.Add()->Data = std::make_unique<WindowListRow>(std::move(record), context_.windows);
   });
   ListView1->Items.EndUpdate();
+  ShowCount();
 }
+
+void TPlovent1::ShowCount() {
+  CountLabel->SetCaption(std::to_string(ListView1->Items.Count()) + " of " +
+                         std::to_string(ListView1->Items.HeldCount()));
+}
+
+void TPlovent1::FilterEditChange(TObject*) {
+  std::u16string text = FilterEdit->Text();
+  if (!text.empty() && upperCase_.empty()) upperCase_ = UpperCaseTable();
+  filter_ = text.empty() ? RowFilter() : RowFilter(text, upperCase_);
+  if (filter_.Empty()) {
+    ListView1->SetFilter({});
+  } else {
+    // The Process is read last: only for the rows whose title and class do not hold the text.
+    ListView1->SetFilter([this](const TListItemData& data) {
+      const auto& row = static_cast<const WindowListRow&>(data).row;
+      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+             filter_.Finds(row.Process());
+    });
+  }
+  ShowCount();
+}
+
+bool TPlovent1::FilterEditKeyDown(TObject*, WORD Key) {
+  switch (Key) {
+    case VK_ESCAPE:
+      // With the field empty, Esc closes as it does anywhere else.
+      if (FilterEdit->Text().empty()) return false;
+      FilterEdit->SetText(u"");
+      return true;
+    case VK_RETURN:
+    case VK_DOWN:
+      SetFocus(ListView1->Handle());
+      return true;
+  }
+  return false;
+}
+
+void TPlovent1::Filter1Click(TObject*) {
+  SetFocus(FilterEdit->Handle());
+  SendMessageW(FilterEdit->Handle(), EM_SETSEL, 0, -1);
+}
+
+void TPlovent1::Copy1Click(TObject*) {
+  std::vector<TListItem*> items = SelectedItems();
+  if (items.empty()) return;
+  std::vector<std::u16string> captions;
+  for (int column = 0; column < ListView1->Columns.Count(); ++column)
+    captions.push_back(std::u16string(AsUtf16(Utf8ToWide(ListView1->Columns[column]->Caption()))));
+  std::vector<std::vector<std::u16string>> rows;
+  for (TListItem* item : items) {
+    std::vector<std::u16string>& texts = rows.emplace_back();
+    for (int column = 0; column < ListView1->Columns.Count(); ++column) texts.push_back(item->Data->Text(column));
+  }
+  SetClipboardText(Handle(), CopiedRowsText(captions, rows));
+}
+
+void TPlovent1::SelectAll1Click(TObject*) { ListView1->SelectAll(); }
 
 void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 
@@ -217,7 +313,7 @@ void TPlovent1::Timer1Timer(TObject*) {
       continue;
     }
     RowOf(*awaited.item).SetState(StateText(facts));
-    ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
+    if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
   if (awaited_.empty()) Timer1->SetEnabled(false);
 }

@@ -14,6 +14,8 @@
 #include "forms/application_win.h"
 #include "forms/button_win.h"
 #include "forms/dialogs_win.h"
+#include "forms/edit_win.h"
+#include "forms/label_win.h"
 #include "forms/list_view_win.h"
 #include "forms/menus_win.h"
 #include "forms/panel_win.h"
@@ -21,6 +23,7 @@
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "ui/window_columns.h"
+#include "winlist/row_filter.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
@@ -76,6 +79,17 @@ class TPlovent1 : public TForm {
   TMenuItem* Contents1 = nullptr;
   // Reads the State of rows acted on by Hide or Show again once their windows took the change.
   TTimer* Timer1 = nullptr;
+  // Above the list: the filter field and how many rows are in view of how many listed.
+  TPanel* FilterPanel = nullptr;
+  TEdit* FilterEdit = nullptr;
+  TLabel* CountLabel = nullptr;
+  TMenuItem* Copy1 = nullptr;
+  TMenuItem* SelectAll1 = nullptr;
+  TMenuItem* N6 = nullptr;
+  TMenuItem* Filter1 = nullptr;
+  TMenuItem* N7 = nullptr;
+  TMenuItem* N8 = nullptr;
+  TMenuItem* Copy2 = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -90,6 +104,11 @@ class TPlovent1 : public TForm {
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   void Timer1Timer(TObject* Sender);
+  void FilterEditChange(TObject* Sender);
+  bool FilterEditKeyDown(TObject* Sender, WORD Key);
+  void Filter1Click(TObject* Sender);
+  void Copy1Click(TObject* Sender);
+  void SelectAll1Click(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
@@ -103,6 +122,8 @@ class TPlovent1 : public TForm {
   // The selected rows and their records, from the first selected row downwards, as many as are selected.
   std::vector<TListItem*> SelectedItems() const;
   std::vector<WindowRecord> SelectedRecords() const;
+  // "12 of 340": the rows in view of the rows listed.
+  void ShowCount();
   // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
   // at the deadline.
   struct AwaitedChange {
@@ -114,6 +135,9 @@ class TPlovent1 : public TForm {
   ProgramContext& context_;
   SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
+  // Made when the filter is first given a text.
+  CaseTable upperCase_;
+  RowFilter filter_;
 };
 
 extern TPlovent1* Plovent1;

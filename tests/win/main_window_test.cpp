@@ -241,13 +241,15 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
                                     {"&Make Batch command", true}, {"-", true}, {"Close", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<ShownEntry>{{"Item &Reset", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)),
+            (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true}, {"Select &All\tCtrl+A", true}, {"-", true},
+                                    {"&Filter\tCtrl+F", true}, {"-", true}, {"Item &Reset", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 2)),
             (std::vector<ShownEntry>{{"&Contents", false}, {"&Search for Help On...", false},
                                     {"&How to Use Help", false}, {"&About...", true}}));
   EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()),
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
-                                    {"&Make Batch command", true}}));
+                                    {"&Make Batch command", true}, {"-", true}, {"&Copy\tCtrl+C", true}}));
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
   EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
@@ -277,13 +279,14 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   EXPECT_FALSE(Plovent1->HideBtn->Cancel);
   HWND form = Plovent1->Handle();
   std::vector<HWND> order;
-  for (HWND item = GetNextDlgTabItem(form, nullptr, FALSE); item && order.size() < 6;
+  for (HWND item = GetNextDlgTabItem(form, nullptr, FALSE); item && order.size() < 7;
        item = GetNextDlgTabItem(form, item, FALSE)) {
     order.push_back(item);
   }
   EXPECT_EQ(order, (std::vector<HWND>{Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
                                       Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle(),
-                                      Plovent1->ListView1->Handle(), Plovent1->HideBtn->Handle()}));
+                                      Plovent1->FilterEdit->Handle(), Plovent1->ListView1->Handle(),
+                                      Plovent1->HideBtn->Handle()}));
   LOGFONTW font{};
   GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
   EXPECT_EQ(std::wstring(font.lfFaceName), L"ＭＳ Ｐゴシック");
