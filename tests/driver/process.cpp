@@ -146,12 +146,18 @@ Process::Process(const ProcessOptions& options) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = *options.showCommand;
   }
+  const bool redirected = options.standardOutput || options.standardError;
+  if (redirected) {
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdOutput = options.standardOutput;
+    startup.hStdError = options.standardError;
+  }
   PROCESS_INFORMATION info{};
   // Under Wine on a busy machine a start now and then fails with an internal error before the program
   // runs; the user would start it again.
   constexpr int kStartAttempts = 3;
   for (int attempt = 1;; ++attempt) {
-    if (CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+    if (CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, redirected, CREATE_UNICODE_ENVIRONMENT,
                        options.environment.empty() ? nullptr : environment.data(),
                        options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
       break;
