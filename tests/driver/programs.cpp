@@ -27,6 +27,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::minimizedOffscreen: return "minimized-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
+    case FixtureWindow::Mode::parts: return "parts";
     default: return "shown";
   }
 }
