@@ -2,6 +2,7 @@
 
 #include "forms/application_win.h"
 #include "platform/command_line_win.h"
+#include "platform/elevation_win.h"
 #include "platform/file_system_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
@@ -14,7 +15,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   Win32FileSystem files;
   Win32TopLevelWindows windows(HandleApplicationException);
-  ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows};
+  Win32Elevation elevation;
+  ProgramContext context{SplitCommandLine(GetCommandLineW()), files, windows, elevation};
   bool ran = Guarded([&] {
     Application.Initialize();
     Application.SetTitle("Zarvik");

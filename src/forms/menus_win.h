@@ -36,6 +36,9 @@ class TMenuItem : public TComponent {
   void SetDefault(bool isDefault);
   TMenuBreak Break() const { return break_; }
   void SetBreak(TMenuBreak menuBreak);
+  // The picture shown before the caption; the item owns it.
+  HBITMAP Bitmap() const { return bitmap_.get(); }
+  void SetBitmap(UniqueBitmap bitmap);
   TNotifyEvent OnClick;
 
   // Unique among the application's menu items and below the system commands (0xF000).
@@ -68,6 +71,7 @@ class TMenuItem : public TComponent {
   bool radioItem_ = false;
   bool default_ = false;
   TMenuBreak break_ = mbNone;
+  UniqueBitmap bitmap_;
   UINT command_;
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;  // set on a menu's top item
@@ -75,6 +79,10 @@ class TMenuItem : public TComponent {
   UniqueMenu handle_;
   bool menuBar_ = false;
 };
+
+// One of the system's icons (IDI_SHIELD...) as a menu item's picture of the size given: 32 bits a pixel
+// with the icon's own transparency. Null when the system has no such icon.
+UniqueBitmap SystemIconBitmap(LPCWSTR icon, int size);
 
 class TMenu : public TComponent {
  public:

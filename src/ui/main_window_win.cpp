@@ -6,7 +6,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "forms/dpi_win.h"
 #include "items/win_class.h"
+#include "platform/errors.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
 #include "winlist/listing.h"
@@ -62,7 +64,7 @@ const std::u16string& WindowRow::Process() const {
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
   return *state;
 }
 
@@ -164,6 +166,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   N3 = item(File1, "-", nullptr);
   MakeBatchcommand2 = item(File1, "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
   N5 = item(File1, "-", nullptr);
+  RunasAdministrator1 = item(File1, "Run as &Administrator", &TPlovent1::RunasAdministrator1Click);
+  RunasAdministrator1->SetBitmap(SystemIconBitmap(IDI_SHIELD, SystemMetricForDpi(SM_CXSMICON, SystemDpi())));
+  RunasAdministrator1->SetEnabled(!context_.elevation.Elevated());
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
   ItemReset2 = item(Edit1, "Item &Reset", &TPlovent1::ItemReset1Click);
@@ -205,6 +210,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
   const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
+  unreachedElevated_ = 0;
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
@@ -251,10 +257,17 @@ void TPlovent1::Timer1Timer(TObject*) {
       awaited_.push_back(awaited);
       continue;
     }
-    RowOf(*awaited.item).SetState(StateText(facts));
+    if (!taken && facts.elevated) ++unreachedElevated_;
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
     ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
-  if (awaited_.empty()) Timer1->SetEnabled(false);
+  if (!awaited_.empty()) return;
+  Timer1->SetEnabled(false);
+  if (int unreached = std::exchange(unreachedElevated_, 0)) throw Exception(UnreachedElevatedText(unreached));
+}
+
+void TPlovent1::RunasAdministrator1Click(TObject*) {
+  if (context_.elevation.RelaunchElevated()) Close();
 }
 
 std::vector<TListItem*> TPlovent1::SelectedItems() const {
