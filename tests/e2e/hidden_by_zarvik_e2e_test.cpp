@@ -104,15 +104,18 @@ TEST(HiddenByZarvik, AMarkedWindowItsProgramShowedReadsHiddenWhenItsProgramHides
 }
 
 // Started without elevation, with arguments of blanks and quotes as they stood on its command line: the
-// new run gets them exactly so, lists what they say, and the old run ends.
+// new run gets them exactly so, in the same folder, lists what they say, and the old run ends.
 TEST(RunAsAdministrator, StartsZarvikAgainWithTheSameArgumentsAndEndsThisRun) {
   Fixture fixture({.windows = {{"relaunch named", "Relaunch"}, {"relaunch not named", "Relaunch"}}});
   const std::string folder = ScratchFolder("run-as-administrator");
   WriteBytes(folder + "\\my items.itm", "Relaunch,relaunch named\r\n");
-  // Two blanks, and a quote inside a word, which arguments joined again would not keep.
-  const std::string raw = "\"" + folder + "\\my items.itm\"  other\" word\"";
-  Zarvik old = Zarvik::Started(
-      {.exePath = PathBesideTests("zarvik.exe"), .rawArguments = raw, .limitedToken = true});
+  // A path relative to the folder the run started in, two blanks, and a quote inside a word, which
+  // arguments joined again would not keep.
+  const std::string raw = "\"my items.itm\"  other\" word\"";
+  Zarvik old = Zarvik::Started({.exePath = PathBesideTests("zarvik.exe"),
+                                .workingFolder = folder,
+                                .rawArguments = raw,
+                                .limitedToken = true});
   EXPECT_EQ(Titles(old.List().Rows()), std::vector<std::string>{"relaunch named"});
   const DWORD oldId = old.process().Id();
 
@@ -137,9 +140,31 @@ TEST(RunAsAdministrator, StartsZarvikAgainWithTheSameArgumentsAndEndsThisRun) {
   RemoteListView list(FindChild(main, "SysListView32"), relaunched->Handle());
   std::vector<std::string> titles;
   EXPECT_TRUE(WaitUntil([&] { return (titles = Titles(list.Rows())) == std::vector<std::string>{"relaunch named"}; }))
-      << "the new run lists what the item file names, not " << testing::PrintToString(titles);
+      << "the new run lists what the item file in its folder names, not " << testing::PrintToString(titles);
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(relaunched->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Under Wine a program started as usual has an administrator's full token: Zarvik runs elevated, and its
+// item is disabled, so that its key starts nothing and this run goes on.
+TEST(RunAsAdministrator, IsDisabledWhenZarvikRunsElevated) {
+  Zarvik zarvik;
+  const DWORD id = zarvik.process().Id();
+  auto others = [&] {
+    int count = 0;
+    for (HWND window : TopLevelWindows()) {
+      count += WindowProcessId(window) != id && WindowTextUtf8(window) == kMainCaption;
+    }
+    return count;
+  };
+  OpenMenu(zarvik.MainWindow(), 'F');
+  PressKey('A');
+  Sleep(1500);
+  EXPECT_EQ(others(), 0) << "no new run";
+  EXPECT_TRUE(zarvik.process().Running());
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(zarvik.Close(), 0u);
 }
 
 }  // namespace
