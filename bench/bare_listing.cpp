@@ -1,8 +1,9 @@
 // The least any listing does, in a process of its own that owns none of the listed windows: enumerate the
-// top-level windows and read each one's title and class name through the Unicode functions, as zarvik.exe
-// does.
-//   bare_listing [--window] RESULT
+// top-level windows and read each one's title and class name through the Unicode functions.
+//   bare_listing [--window] [--class-once] RESULT
 // With --window the enumeration runs on a thread that has a shown window of its own, as zarvik's does.
+// With --class-once each distinct class name is read once, by its class atom, as zarvik.exe reads them;
+// without it every window's class name is read with GetClassNameW.
 // One unmeasured enumeration warms the process up; the next is timed, and "SECONDS WINDOWS" is written
 // to RESULT.
 #include <windows.h>
@@ -10,21 +11,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
-BOOL CALLBACK ReadWindow(HWND window, LPARAM count) {
+struct Enumeration {
+  bool classOnce = false;
+  int windows = 0;
+  std::unordered_map<ATOM, std::wstring> classNames;  // by class atom, for this enumeration only
+};
+
+BOOL CALLBACK ReadWindow(HWND window, LPARAM data) {
+  auto& enumeration = *reinterpret_cast<Enumeration*>(data);
   wchar_t title[257], className[257];
   GetWindowTextW(window, title, 257);
-  GetClassNameW(window, className, 257);
-  ++*reinterpret_cast<int*>(count);
+  ATOM atom = enumeration.classOnce ? static_cast<ATOM>(GetClassWord(window, GCW_ATOM)) : 0;
+  if (atom == 0 || !enumeration.classNames.count(atom)) {
+    int length = GetClassNameW(window, className, 257);
+    if (atom != 0) enumeration.classNames.emplace(atom, std::wstring(className, length > 0 ? length : 0));
+  }
+  ++enumeration.windows;
   return TRUE;
 }
 
-int Enumerate() {
-  int windows = 0;
-  EnumWindows(ReadWindow, reinterpret_cast<LPARAM>(&windows));
-  return windows;
+int Enumerate(bool classOnce) {
+  Enumeration enumeration{classOnce};
+  EnumWindows(ReadWindow, reinterpret_cast<LPARAM>(&enumeration));
+  return enumeration.windows;
 }
 
 void ShowOwnWindow() {
@@ -43,15 +57,21 @@ void ShowOwnWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool withWindow = argc == 3 && std::strcmp(argv[1], "--window") == 0;
-  if (argc != (withWindow ? 3 : 2)) {
-    std::fprintf(stderr, "usage: bare_listing [--window] RESULT\n");
+  bool withWindow = false, classOnce = false;
+  int argument = 1;
+  for (; argument < argc - 1; ++argument) {
+    if (std::strcmp(argv[argument], "--window") == 0) withWindow = true;
+    else if (std::strcmp(argv[argument], "--class-once") == 0) classOnce = true;
+    else break;
+  }
+  if (argument != argc - 1) {
+    std::fprintf(stderr, "usage: bare_listing [--window] [--class-once] RESULT\n");
     return 2;
   }
   if (withWindow) ShowOwnWindow();
-  Enumerate();
+  Enumerate(classOnce);
   auto start = std::chrono::steady_clock::now();
-  int windows = Enumerate();
+  int windows = Enumerate(classOnce);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::FILE* result = std::fopen(argv[argc - 1], "w");
   if (result == nullptr) return 1;

@@ -1,12 +1,14 @@
 // Figures on zarvik.exe for a person to read: Refresh and sorting (by title, and by State, which reads every
 // row's State first) against the bare work they cannot avoid,
 // start-up against a minimal window program, memory a row, the exe's size and imports. Nothing is
-// asserted; the targets are printed beside the figures. scripts/bench.sh runs each part in a wineserver
-// of its own, with every process pinned to one CPU:
+// asserted; the targets are printed beside the figures. Inside zarvik.exe, paint_probe.dll notes when the
+// list has painted and how long a column click's handler took. scripts/bench.sh runs each part in a
+// wineserver of its own, with every process pinned to one CPU:
 //   zarvik_bench exe | startup | windows N
 // Every figure comes from kRepeats interleaved repeats of the same run and is printed as the median with
 // the lowest and highest value seen.
 #include "driver.h"
+#include "paint_probe.h"
 
 #include <psapi.h>
 
@@ -20,9 +22,17 @@ namespace zarvik::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::PerformanceCount;
 constexpr int kRepeats = 7;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Seconds between two readings of the performance counter.
+double CountSeconds(LONG64 from, LONG64 to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
+}
 
 class Samples {
  public:
@@ -61,7 +71,7 @@ Samples PairRatios(const Samples& measured, const Samples& baseline) {
 // A target of 0 prints the ratio alone, for a figure that only explains another.
 void PrintRatio(const char* what, const Samples& measured, const Samples& baseline, double target) {
   Samples ratios = PairRatios(measured, baseline);
-  std::printf("  %-38s %s\n  %-38s %s\n  %-38s ratio %s", what, Spread(measured).c_str(), "  against",
+  std::printf("  %-56s %s\n  %-56s %s\n  %-56s ratio %s", what, Spread(measured).c_str(), "  against",
               Spread(baseline).c_str(), "", Spread(ratios, 1, "", "%.2f").c_str());
   if (target > 0) std::printf("  (target <= %.2f)%s", target, ratios.Median() <= target ? "" : "  MISSED");
   std::printf("\n");
@@ -111,7 +121,7 @@ void MeasureExe() {
   std::string path = PathBesideTests("zarvik.exe");
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   double kilobytes = static_cast<double>(file.tellg()) / 1024;
-  std::printf("zarvik.exe: %.1f KB (target <= 360 KB)%s; imports:", kilobytes, kilobytes <= 360 ? "" : "  MISSED");
+  std::printf("zarvik.exe: %.1f KB (target <= 400 KB)%s; imports:", kilobytes, kilobytes <= 400 ? "" : "  MISSED");
   for (const std::string& dll : ImportedDlls(path)) std::printf(" %s", dll.c_str());
   std::printf("\n");
 }
@@ -176,7 +186,7 @@ void MeasureStartup() {
     }
   }
   std::printf("start-up, %d repeats: median [lowest .. highest]\n", kRepeats);
-  PrintRatio("zarvik to its first listing", zarvik.seconds, minimal.seconds, 1.3);
+  PrintRatio("zarvik to its first listing", zarvik.seconds, minimal.seconds, 1.25);
   PrintRatio("with the common controls, against it", controls.seconds, minimal.seconds, 0);
   PrintRatio("zarvik, against that", zarvik.seconds, controls.seconds, 0);
   std::printf("  peak working set after start-up: zarvik %.1f MB, minimal window program %.1f MB\n",
@@ -185,15 +195,73 @@ void MeasureStartup() {
 
 // ---- Refresh, sorting and memory at many windows
 
+// paint_probe.dll put into a zarvik.exe, on the thread of its list view, and the times it notes there. A
+// hook loads it and is taken away again; the probe is in place once it has noted a paint.
+class ProgramProbe {
+ public:
+  explicit ProgramProbe(HWND list) : list_(list), thread_(GetWindowThreadProcessId(list, nullptr)) {
+    wchar_t name[64];
+    bench::ProbeTimesName(thread_, name);
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(bench::ProbeTimes), name);
+    void* view = mapping_ ? MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(bench::ProbeTimes)) : nullptr;
+    times_ = static_cast<bench::ProbeTimes*>(view);
+    if (times_ == nullptr) throw std::runtime_error("cannot make the paint probe's memory");
+    times_->list = static_cast<UINT64>(reinterpret_cast<UINT_PTR>(list));
+    module_ = LoadLibraryW(Wide(PathBesideTests("paint_probe.dll")).c_str());
+    auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "PutProbeInPlace")))
+                             : nullptr;
+    HHOOK hook = procedure ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, module_, thread_) : nullptr;
+    if (!hook) throw std::runtime_error("cannot set the paint probe on zarvik's thread");
+    // A sent message loads the library into the program, which subclasses the windows; a paint shows it.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(list, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    UnhookWindowsHookEx(hook);
+    LONG paints = times_->paints;
+    InvalidateRect(list, nullptr, FALSE);
+    if (!WaitUntil([&] { return times_->paints != paints; }, milliseconds(10000), milliseconds(1)))
+      throw std::runtime_error("the paint probe noted no paint of the list");
+  }
+  ~ProgramProbe() {
+    FreeLibrary(module_);
+    UnmapViewOfFile(times_);
+    CloseHandle(mapping_);
+  }
+  ProgramProbe(const ProgramProbe&) = delete;
+  ProgramProbe& operator=(const ProgramProbe&) = delete;
+
+  const volatile bench::ProbeTimes& Times() const { return *times_; }
+  // When the first paint of the list after the mark (a paint count) ended; fails after 30 s without one.
+  LONG64 PaintEndAfter(LONG mark) const {
+    if (!WaitUntil([&] { return times_->paints != mark; }, milliseconds(30000), milliseconds(1)))
+      throw std::runtime_error("the list did not paint");
+    return times_->paintEnd;
+  }
+  // The seconds of the column click's handler after the mark (a count of those handlers).
+  double ColumnClickSecondsAfter(LONG mark) const {
+    if (!WaitUntil([&] { return times_->columnClicks != mark; }, milliseconds(30000), milliseconds(1)))
+      throw std::runtime_error("no column click's handler returned");
+    return CountSeconds(times_->columnClickStart, times_->columnClickEnd);
+  }
+
+ private:
+  HWND list_;
+  DWORD thread_;
+  HANDLE mapping_ = nullptr;
+  bench::ProbeTimes* times_ = nullptr;
+  HMODULE module_ = nullptr;
+};
+
 struct BareListing {
   double seconds;
   int windows;
 };
 
-// The bare enumeration, timed inside a process of its own (bare_listing.exe), with or without a window.
-BareListing BareEnumeration(bool withWindow, const std::string& resultPath) {
+// The bare enumeration, timed inside a process of its own (bare_listing.exe), with or without a window,
+// reading every window's class name or each distinct one once.
+BareListing BareEnumeration(bool withWindow, const std::string& resultPath, bool classOnce = false) {
   std::vector<std::string> arguments;
   if (withWindow) arguments.push_back("--window");
+  if (classOnce) arguments.push_back("--class-once");
   arguments.push_back(resultPath);
   Process process({PathBesideTests("bare_listing.exe"), arguments});
   std::optional<DWORD> code = process.WaitForExit(milliseconds(120000));
@@ -241,6 +309,26 @@ double ClickSeconds(Zarvik& zarvik, std::string_view caption) {
   return SecondsSince(start);
 }
 
+struct RefreshTimes {
+  double handler;  // from the click until the handler has returned
+  double painted;  // until the list has painted its visible rows, their Process and State read
+};
+
+RefreshTimes RefreshSeconds(Zarvik& zarvik, const ProgramProbe& probe) {
+  HWND button = zarvik.Button("&Refresh");
+  LONG paints = probe.Times().paints;
+  LONG64 start = PerformanceCount();
+  ClickButton(button);
+  LONG64 handled = PerformanceCount();
+  return {CountSeconds(start, handled), CountSeconds(start, probe.PaintEndAfter(paints))};
+}
+
+// A sort from the header click: until the list reads sorted from outside, and the handler's own time.
+struct SortTimes {
+  double whole;
+  double handler;
+};
+
 // The title sort's comparison, as zarvik.exe makes it: the Unicode texts in the thread's locale.
 bool CollatesBefore(const std::wstring& a, const std::wstring& b) {
   return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) ==
@@ -251,7 +339,7 @@ bool CollatesBefore(const std::wstring& a, const std::wstring& b) {
 // title that collates first among the rows listed now (reading a row waits while the program is busy).
 // A click that sorted nothing, or not ascending, is followed by another until the list is ascending; the
 // last click is the one timed.
-double SortSeconds(Zarvik& zarvik) {
+SortTimes SortSeconds(Zarvik& zarvik, const ProgramProbe& probe) {
   RemoteListView list = zarvik.List();
   std::vector<ListRow> rows = list.Rows();
   if (rows.empty()) throw std::runtime_error("nothing is listed to sort");
@@ -266,10 +354,12 @@ double SortSeconds(Zarvik& zarvik) {
     Sleep(GetDoubleClickTime() + 50);
     // The pointer goes to the header before the clock starts: moving it starts a program.
     if (!MovePointer(list.Header(), list.HeaderItemCentre(0))) throw std::runtime_error("the pointer did not reach the header");
+    LONG handlers = probe.Times().columnClicks;
     Clock::time_point start = Clock::now();
     list.ClickHeader(0);
     // Polled every millisecond: on the one CPU of the run, a busier poll would slow the sort it waits for.
-    if (WaitUntil(ascending, milliseconds(30000), milliseconds(1))) return SecondsSince(start);
+    if (WaitUntil(ascending, milliseconds(30000), milliseconds(1)))
+      return {SecondsSince(start), probe.ColumnClickSecondsAfter(handlers)};
     std::fprintf(stderr, "zarvik_bench: a title click left \"%s\" first, not \"%s\"; clicking again\n",
                  list.ItemText(0, 0).c_str(), first.c_str());
   }
@@ -303,7 +393,7 @@ BareStates BareStateSort(const std::string& resultPath) {
 // A click on the State header just after a Refresh reads every row's State and sorts ascending; the sort
 // has ended when the first and the last row are those of the same sort made by bare_states.exe. A list
 // that already begins and ends so cannot tell, and stops the benchmark.
-double StateSortSeconds(Zarvik& zarvik, const BareStates& expected) {
+SortTimes StateSortSeconds(Zarvik& zarvik, const BareStates& expected, const ProgramProbe& probe) {
   RemoteListView list = zarvik.List();
   auto sorted = [&] {
     int count = list.Count();
@@ -312,13 +402,14 @@ double StateSortSeconds(Zarvik& zarvik, const BareStates& expected) {
   if (sorted()) throw std::runtime_error("the list begins and ends as the State sort would before the click");
   BringToForeground(zarvik.MainWindow());
   Sleep(GetDoubleClickTime() + 50);
+  LONG handlers = probe.Times().columnClicks;
   Clock::time_point start = Clock::now();
   list.ClickHeader(4);
   if (!WaitUntil(sorted, milliseconds(60000), milliseconds(1))) {
     throw std::runtime_error("the State column did not sort as bare_states.exe sorted it (first " +
                              list.ItemText(0, 2) + ", expected " + expected.first + ")");
   }
-  return SecondsSince(start);
+  return {SecondsSince(start), probe.ColumnClickSecondsAfter(handlers)};
 }
 
 void MeasureAt(int count) {
@@ -333,12 +424,16 @@ void MeasureAt(int count) {
   Settle(fixture, resultPath);
   Zarvik zarvik({}, milliseconds(300000));
   Zarvik empty({noWindows}, milliseconds(60000));
+  // One above the other, clear of the fixture's windows in the top left corner: each list is painted whole.
+  SetWindowPos(zarvik.MainWindow(), nullptr, 360, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(empty.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ProgramProbe probe(zarvik.List().Window());
   // Unmeasured once each: the first listing after a start is slower for every reader.
-  ClickSeconds(zarvik, "&Refresh");
+  RefreshSeconds(zarvik, probe);
   ClickSeconds(empty, "&Refresh");
   BareEnumeration(false, resultPath);
 
-  Samples refresh, windowless, windowed, idleClick;
+  Samples handled, painted, windowless, windowed, classOnce, idleClick;
   int enumerated = 0;
   for (int i = 0; i < kRepeats; ++i) {
     auto bare = [&] {
@@ -346,9 +441,12 @@ void MeasureAt(int count) {
       windowless.Add(alone.seconds);
       enumerated = alone.windows;
       windowed.Add(BareEnumeration(true, resultPath).seconds);
+      classOnce.Add(BareEnumeration(false, resultPath, true).seconds);
     };
     if (i % 2 == 0) bare();
-    refresh.Add(ClickSeconds(zarvik, "&Refresh"));
+    RefreshTimes refresh = RefreshSeconds(zarvik, probe);
+    handled.Add(refresh.handler);
+    painted.Add(refresh.painted);
     if (i % 2 == 1) bare();
     ClickSeconds(empty, "&Refresh");  // the same history for the program that lists nothing
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
@@ -357,41 +455,52 @@ void MeasureAt(int count) {
   PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
   PROCESS_MEMORY_COUNTERS none = MemoryOf(empty.process().Handle());
 
-  Samples sort, keys;
+  Samples sort, sortHandler, keys;
   for (int i = 0; i < kRepeats; ++i) {
     ClickSeconds(zarvik, "&Refresh");  // unsorted again, and the next click sorts ascending
-    sort.Add(SortSeconds(zarvik));
+    SortTimes times = SortSeconds(zarvik, probe);
+    sort.Add(times.whole);
+    sortHandler.Add(times.handler);
     keys.Add(KeysSortSeconds(rows));
   }
 
-  Samples stateSort, bareStates;
+  Samples stateSort, stateSortHandler, bareStates;
   for (int i = 0; i < kRepeats; ++i) {
     ClickSeconds(zarvik, "&Refresh");  // nothing read, unsorted, and the next click sorts ascending
     BareStates expected = BareStateSort(resultPath);
-    stateSort.Add(StateSortSeconds(zarvik, expected));
+    SortTimes times = StateSortSeconds(zarvik, expected, probe);
+    stateSort.Add(times.whole);
+    stateSortHandler.Add(times.handler);
     // The baseline in turn before and after the click.
     bareStates.Add(i % 2 == 0 ? expected.seconds : BareStateSort(resultPath).seconds);
   }
 
   double rowCount = static_cast<double>(rows.size());
   std::printf("  %d top-level windows, %zu rows listed\n", enumerated, rows.size());
-  PrintRatio("Refresh, against the bare enumeration", refresh, windowless, 1.15);
-  PrintRatio("Refresh, against it with a window", refresh, windowed, 1.15);
-  std::printf("  zarvik's own cost a row (Refresh minus bare enumeration): %.2f us; with a window: %.2f us\n",
-              (refresh.Median() - windowless.Median()) / rowCount * 1e6,
-              (refresh.Median() - windowed.Median()) / rowCount * 1e6);
-  std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us\n",
-              windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6);
+  PrintRatio("Refresh to the paint, against the bare enumeration", painted, windowless, 1.0);
+  PrintRatio("Refresh to its handler's end, against it", handled, windowless, 0);
+  PrintRatio("Refresh to the paint, against it with a window", painted, windowed, 1.0);
+  PrintRatio("Refresh to the paint, against it reading each class once", painted, classOnce, 0);
+  std::printf("  zarvik's own cost a row (Refresh to the paint minus bare enumeration): %.2f us; with a window: %.2f us\n",
+              (painted.Median() - windowless.Median()) / rowCount * 1e6,
+              (painted.Median() - windowed.Median()) / rowCount * 1e6);
+  std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us; reading each class once: %.2f us\n",
+              windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6,
+              classOnce.Median() / enumerated * 1e6);
   std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
-  PrintRatio("title sort, against CompareStringW alone", sort, keys, 1.5);
-  PrintRatio("State sort, against reading and sorting", stateSort, bareStates, 1.5);
+  PrintRatio("title sort, click to sorted, against CompareStringW", sort, keys, 1.5);
+  PrintRatio("title sort, its handler alone, against it", sortHandler, keys, 1.5);
+  PrintRatio("State sort, click to sorted, against reading and sorting", stateSort, bareStates, 1.5);
+  PrintRatio("State sort, its handler alone, against it", stateSortHandler, bareStates, 1.5);
   double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
   double peakPerRow =
       (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;
-  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= 600)%s;"
+  // A short list's figure carries more of the fixed costs that grow with the first rows.
+  const double memoryTarget = count < 2000 ? 450 : 350;
+  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= %.0f)%s;"
               " peak %.0f bytes a row\n",
-              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow,
-              perRow <= 600 ? "" : "  MISSED", peakPerRow);
+              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow, memoryTarget,
+              perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
   empty.Close(milliseconds(60000));
 }

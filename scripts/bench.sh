@@ -17,6 +17,8 @@ sizes=("$@")
 
 build_for_wine zarvik_bench
 export WINEPREFIX=$wine_prefix
+# The prefix first: on a fresh clone there is none, and a wineserver cannot start without one.
+scripts/wine-run.sh "$wine_prefix" cmd /c exit
 
 least_busy_cpu() {
   local before after

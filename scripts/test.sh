@@ -68,10 +68,10 @@ echo "test.sh: each tree's time and what was retried"
 for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
 
 # The release: two builds of it, in different folders, give the same bytes, the second as on a machine
-# without git, given the commit's time in SOURCE_DATE_EPOCH; its sums hold, and its exes are the very
-# ones the suites above ran.
-if first=$(scripts/release.sh build/release) &&
-  second=$(SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) GIT_DIR=/nonexistent scripts/release.sh build/release-check); then
+# without git, given the first one's time in SOURCE_DATE_EPOCH; its sums hold, and its exes are the very
+# ones the suites above ran. A source without git (from an archive) takes the release date it holds.
+if first=$(scripts/release.sh build/release) && epoch=$(scripts/release.sh --time 2>/dev/null) &&
+  second=$(SOURCE_DATE_EPOCH=$epoch GIT_DIR=/nonexistent scripts/release.sh build/release-check); then
   if ! cmp "$first" "$second"; then
     echo "release: two builds gave different zips: $first $second" >&2
     failed+=(release)

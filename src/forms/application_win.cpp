@@ -172,6 +172,7 @@ void TApplication::HandleMessage(MSG& message) {
       (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)) {
     keyboardRules = false;
   }
+  if (form && form->IsShortCut(message)) return;
   if (keyboardRules && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);

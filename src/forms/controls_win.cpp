@@ -1,4 +1,5 @@
 #include "forms/button_win.h"
+#include "forms/edit_win.h"
 #include "forms/image_win.h"
 #include "forms/label_win.h"
 #include "forms/list_view_win.h"
@@ -11,6 +12,7 @@
 
 #include "forms/dpi_win.h"
 #include "forms/forms_internal_win.h"
+#include "forms/menus_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -61,12 +63,12 @@ void TPanel::WndProc(TMessage& Message) {
 // ---- TListItem, TListItems, TListColumn
 
 bool TListItem::Selected() const {
-  return view_->HandleAllocated() &&
+  return view_->HandleAllocated() && index_ >= 0 &&
          SendMessageW(view_->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(index_), LVIS_SELECTED) != 0;
 }
 
 void TListItem::SetSelected(bool selected) {
-  if (!view_->HandleAllocated()) return;
+  if (!view_->HandleAllocated() || index_ < 0) return;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED;
   state.state = selected ? LVIS_SELECTED : 0;
@@ -75,6 +77,7 @@ void TListItem::SetSelected(bool selected) {
 
 TListItem* TListItems::Add() {
   items_.push_back(std::unique_ptr<TListItem>(new TListItem(view_, Count())));
+  shown_.push_back(items_.back().get());
   if (updateDepth_ == 0) TellCount();
   return items_.back().get();
 }
@@ -82,12 +85,23 @@ TListItem* TListItems::Add() {
 void TListItems::Clear() {
   // Also forgets the selection and the focus, at once whatever the number of rows.
   if (view_->HandleAllocated()) SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
+  shown_.clear();
   items_.clear();
 }
 
 TListItem* TListItems::operator[](int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return items_[static_cast<std::size_t>(index)].get();
+  return shown_[static_cast<std::size_t>(index)];
+}
+
+void TListItems::ApplyFilter() {
+  shown_.clear();
+  const TLVFilter& filter = view_->filter_;
+  for (auto& item : items_) {
+    bool kept = !filter || !item->Data || filter(*item->Data);
+    item->index_ = kept ? Count() : -1;
+    if (kept) shown_.push_back(item.get());
+  }
 }
 
 void TListItems::TellCount() {
@@ -100,7 +114,10 @@ void TListItems::BeginUpdate() {
 }
 
 void TListItems::EndUpdate() {
-  if (--updateDepth_ == 0 && view_->HandleAllocated()) {
+  if (--updateDepth_ == 0) {
+    // An empty filter keeps every row as added: the rows need no second pass.
+    if (view_->filter_) ApplyFilter();
+    if (!view_->HandleAllocated()) return;
     // The count while the control does not redraw yet: it then lays out its scroll bars once, not twice.
     TellCount();
     SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
@@ -204,18 +221,39 @@ TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection direction, 
   return Items[static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(from), flags))];
 }
 
-bool TListView::CustomSort(int data) {
-  if (!HandleAllocated() || !OnCompare) return false;
+void TListView::KeepingStates(const std::function<void()>& change) {
   HWND list = Handle();
   // The control knows rows only by position: remember which rows carry the selection, the focus and the
-  // anchor of a Shift selection, sort the rows, then put each state back on its row's new position.
+  // anchor of a Shift selection, change the rows, then put each state back on its row's new position.
   auto rowAt = [this](LRESULT index) { return Items[static_cast<int>(index)]; };
   std::vector<TListItem*> selected;
   for (int index = -1; (index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, index, LVNI_SELECTED))) >= 0;)
     selected.push_back(rowAt(index));
   TListItem* focused = rowAt(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   TListItem* anchor = rowAt(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
+  int count = Items.Count();
 
+  change();
+
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  if (Items.Count() != count) Items.TellCount();
+  state.stateMask = state.state = LVIS_SELECTED;
+  for (TListItem* item : selected) {
+    if (item->index_ >= 0)
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
+  }
+  if (focused && focused->index_ >= 0) {
+    state.stateMask = state.state = LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused->index_), reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(list, LVM_SETSELECTIONMARK, 0, anchor ? anchor->index_ : -1);
+  InvalidateRect(list, nullptr, FALSE);
+}
+
+bool TListView::CustomSort(int data) {
+  if (!HandleAllocated() || !OnCompare) return false;
   // Sorted as pointers first: a comparison that throws leaves the rows as they were.
   std::vector<TListItem*> order;
   order.reserve(Items.items_.size());
@@ -225,25 +263,46 @@ bool TListView::CustomSort(int data) {
     OnCompare(this, first, second, data, result);
     return result < 0;
   });
-  for (auto& item : Items.items_) item.release();
-  for (std::size_t index = 0; index < order.size(); ++index) {
-    Items.items_[index].reset(order[index]);
-    order[index]->index_ = static_cast<int>(index);
-  }
+  KeepingStates([&] {
+    for (auto& item : Items.items_) item.release();
+    Items.shown_.clear();
+    for (std::size_t index = 0; index < order.size(); ++index) {
+      Items.items_[index].reset(order[index]);
+      // The sort changes no row's being in view.
+      if (order[index]->index_ >= 0) {
+        order[index]->index_ = Items.Count();
+        Items.shown_.push_back(order[index]);
+      }
+    }
+  });
+  return true;
+}
 
+void TListView::SetFilter(TLVFilter filter) {
+  filter_ = std::move(filter);
+  if (!HandleAllocated()) {
+    Items.ApplyFilter();
+    return;
+  }
+  KeepingStates([&] { Items.ApplyFilter(); });
+}
+
+void TListView::SelectAll() {
+  if (!HandleAllocated()) return;
+  LVITEMW state{};
+  state.stateMask = state.state = LVIS_SELECTED;
+  SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+}
+
+void TListView::SelectOnly(TListItem* item) {
+  if (!HandleAllocated() || !item || item->index_ < 0) return;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-  state.stateMask = state.state = LVIS_SELECTED;
-  for (TListItem* item : selected)
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
-  if (focused) {
-    state.stateMask = state.state = LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused->index_), reinterpret_cast<LPARAM>(&state));
-  }
-  SendMessageW(list, LVM_SETSELECTIONMARK, 0, anchor ? anchor->index_ : -1);
-  InvalidateRect(list, nullptr, FALSE);
-  return true;
+  SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(Handle(), LVM_SETSELECTIONMARK, 0, item->index_);
+  SendMessageW(Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(item->index_), FALSE);
 }
 
 void TListView::UpdateItems(int first, int last) {
@@ -407,7 +466,9 @@ void TBitBtn::DrawButton(const DRAWITEMSTRUCT& item) {
 TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 17); }
 
 TWinControl::CreateParams TLabel::GetCreateParams() {
-  return {WC_STATICW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT))};
+  return {WC_STATICW, false,
+          static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT) |
+                             (Layout == tlCenter ? SS_CENTERIMAGE : 0))};
 }
 
 void TLabel::HandleCreated() { ApplyBounds(); }
@@ -427,6 +488,71 @@ SIZE TLabel::ScaledSize() const {
   SelectedObject font(screen.Get(), form->Font.Handle());
   DrawTextW(screen.Get(), text.empty() ? L" " : text.c_str(), -1, &extent, DT_SINGLELINE | DT_CALCRECT);
   return {extent.right, extent.bottom};
+}
+
+// ---- TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 121, 23); }
+
+TEdit::~TEdit() {
+  // The key procedure points at this control: the window goes first, taking it off.
+  DestroyHandle();
+}
+
+TWinControl::CreateParams TEdit::GetCreateParams() {
+  return {WC_EDITW, false, static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL),
+          WS_EX_CLIENTEDGE};
+}
+
+void TEdit::HandleCreated() {
+  SetWindowSubclass(Handle(), KeyProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (!textHint_.empty()) SetTextHint(textHint_);
+}
+
+std::u16string TEdit::Text() {
+  if (!HandleAllocated()) return {};
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+  return std::u16string(AsUtf16(text));
+}
+
+void TEdit::SetText(std::u16string_view text) { SetWindowTextW(Handle(), std::wstring(AsWide(text)).c_str()); }
+
+void TEdit::SetTextHint(std::string_view hint) {
+  textHint_ = hint;
+  if (HandleAllocated()) {
+    std::wstring text = Utf8ToWide(textHint_);
+    SendMessageW(Handle(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+bool TEdit::Notified(TMessage& Message) {
+  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != EN_CHANGE) return false;
+  if (OnChange) OnChange(this);
+  return true;
+}
+
+bool TEdit::DialogKey(int key) {
+  return OnKeyDown && GetFocus() == Handle() && OnKeyDown(this, static_cast<WORD>(key));
+}
+
+bool TEdit::WantsShortCut(WORD shortCut) {
+  for (char key : {'C', 'V', 'X', 'A', 'Z'}) {
+    if (shortCut == (scCtrl | key)) return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK TEdit::KeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                DWORD_PTR self) noexcept {
+  auto* edit = reinterpret_cast<TEdit*>(self);
+  if (message == WM_KEYDOWN && edit->OnKeyDown) {
+    bool taken = false;
+    Guarded([&] { taken = edit->OnKeyDown(edit, static_cast<WORD>(wParam)); });
+    if (taken) return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, KeyProc, id);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 // ---- TImage

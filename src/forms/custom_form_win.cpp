@@ -210,6 +210,21 @@ void TCustomForm::BroadcastDialogKey(int key) {
   }
 }
 
+bool TCustomForm::IsShortCut(const MSG& message) {
+  if (!menu_ || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || message.wParam > 0xFF) return false;
+  TShortCut shortCut = static_cast<TShortCut>(message.wParam);
+  if (GetKeyState(VK_CONTROL) < 0) shortCut |= scCtrl;
+  if (GetKeyState(VK_SHIFT) < 0) shortCut |= scShift;
+  if (GetKeyState(VK_MENU) < 0) shortCut |= scAlt;
+  // A plain or shifted key is typing; Alt with a letter opens a menu or presses a button.
+  if (!(shortCut & scCtrl)) return false;
+  TMenuItem* item = menu_->Items()->FindShortCut(shortCut);
+  if (!item || !item->Enabled() || !item->Visible()) return false;
+  if (TWinControl* focused = FromHandle(GetFocus()); focused && focused->WantsShortCut(shortCut)) return false;
+  item->Click();
+  return true;
+}
+
 bool TCustomForm::Command(TMessage& Message) {
   WORD id = LOWORD(Message.WParam);
   WORD code = HIWORD(Message.WParam);

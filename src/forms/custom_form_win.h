@@ -74,6 +74,9 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TApplication;
   friend class TMainMenu;
+  // A key pressed with Ctrl or Alt in the form that is the shortcut of an item of its menu, and that the
+  // focused control does not keep for itself: clicks the item; true when it did.
+  bool IsShortCut(const MSG& message);
   // A menu command or a dialog key the message loop reported; true when handled.
   bool Command(TMessage& Message);
   // Offers the key to the focused control, then to every control of the form.

@@ -10,12 +10,14 @@
 namespace zarvik {
 
 enum TAlignment { taLeftJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter };
 
 class TLabel : public TWinControl {
  public:
   explicit TLabel(TComponent* AOwner);
   bool AutoSize = true;  // the label takes the size of its caption in its form's font
   TAlignment Alignment = taLeftJustify;
+  TTextLayout Layout = tlTop;  // tlCenter: a one-line caption in the middle of the label's height
   void SetCaption(std::string_view caption) override;
 
  protected:

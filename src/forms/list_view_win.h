@@ -29,7 +29,8 @@ class TListItem {
   std::unique_ptr<TListItemData> Data;
 
   TListView* Owner() const { return view_; }
-  // The row's position in the view's current order.
+  // The row's position among the rows in view, in the view's current order; -1 when the filter keeps
+  // it out of view.
   int Index() const { return index_; }
   bool Selected() const;
   void SetSelected(bool selected);
@@ -42,24 +43,31 @@ class TListItem {
   int index_;
 };
 
+// The rows the program holds, and of them the rows in view: those the view's filter keeps.
 class TListItems {
  public:
-  // A new row at the end.
+  // A new row at the end, in view until the filter is next applied: at the end of an update.
   TListItem* Add();
   void Clear();
-  int Count() const { return static_cast<int>(items_.size()); }
-  // The row at this position in the view's current order.
+  // The rows in view.
+  int Count() const { return static_cast<int>(shown_.size()); }
+  // Every row held, those out of view too.
+  int HeldCount() const { return static_cast<int>(items_.size()); }
+  // The row at this position among the rows in view.
   TListItem* operator[](int index) const;
-  // No redrawing between the two, and the view learns the row count only at the end; nestable.
+  // No redrawing between the two, and the view learns the rows in view only at the end; nestable.
   void BeginUpdate();
   void EndUpdate();
 
  private:
   friend class TListView;
   explicit TListItems(TListView* view) : view_(view) {}
+  // The rows in view anew from the held ones through the view's filter, in their order.
+  void ApplyFilter();
   void TellCount();
   TListView* view_;
-  std::vector<std::unique_ptr<TListItem>> items_;  // in the view's order
+  std::vector<std::unique_ptr<TListItem>> items_;  // every row, in the view's order
+  std::vector<TListItem*> shown_;                   // the rows in view, in the same order
   int updateDepth_ = 0;
 };
 
@@ -102,6 +110,8 @@ enum TItemState { isNone = 0, isSelected = 1 };
 
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
+// Whether a row is in view; an empty one keeps every row.
+using TLVFilter = std::function<bool(const TListItemData& row)>;
 
 // A report-style list view over the program's own rows (an owner-data list view control): the control
 // keeps only the row count, the selection and the focus, and asks for each text it shows, whoever asks
@@ -139,6 +149,14 @@ class TListView : public TWinControl {
   bool CustomSort(int data);
   // Draws the rows from first to last (positions) again, asking for their texts anew.
   void UpdateItems(int first, int last);
+  // Shows only the rows the filter keeps, in their order (every row for an empty filter). The selected
+  // rows that stay in view stay selected, the focused one focused, the anchor where it was. Rows added
+  // later are filtered when their update ends; a sort orders the held rows, those out of view too.
+  void SetFilter(TLVFilter filter);
+  // Selects every row in view.
+  void SelectAll();
+  // Selects and focuses the row alone and scrolls it into view.
+  void SelectOnly(TListItem* item);
 
  protected:
   CreateParams GetCreateParams() override;
@@ -153,6 +171,10 @@ class TListView : public TWinControl {
   friend class TListColumn;
   // The row that type-ahead or LVM_FINDITEM asks for (LVFI_ flags), from start on; -1 when none.
   int FindRow(std::wstring_view text, UINT flags, int start);
+  // Runs change, which may reorder the held rows or change which are in view, then puts the selection,
+  // the focus and the anchor back on the rows that carried them, where they are still in view.
+  void KeepingStates(const std::function<void()>& change);
+  TLVFilter filter_;
   bool readOnly_ = false;
   bool multiSelect_ = false;
   bool rowSelect_ = false;

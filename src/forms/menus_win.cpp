@@ -28,6 +28,17 @@ UINT AllocateCommand() {
 
 }  // namespace
 
+std::string ShortCutText(TShortCut shortCut) {
+  std::string text;
+  if (shortCut & scCtrl) text += "Ctrl+";
+  if (shortCut & scShift) text += "Shift+";
+  if (shortCut & scAlt) text += "Alt+";
+  char key = static_cast<char>(shortCut & 0xFF);
+  // Letters and digits are their own virtual keys; the program gives no other key a shortcut.
+  text += key;
+  return text;
+}
+
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(AllocateCommand()) {}
 
 TMenuItem::~TMenuItem() {
@@ -110,6 +121,11 @@ UniqueBitmap SystemIconBitmap(LPCWSTR icon, int size) {
   return bitmap;
 }
 
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+  shortCut_ = shortCut;
+  Changed();
+}
+
 void TMenuItem::Add(TMenuItem* item) {
   if (item->parent_) item->parent_->Remove(item);
   item->parent_ = this;
@@ -141,6 +157,15 @@ TMenuItem* TMenuItem::Find(UINT command) {
   return nullptr;
 }
 
+TMenuItem* TMenuItem::FindShortCut(TShortCut shortCut) {
+  if (shortCut == 0) return nullptr;
+  if (shortCut_ == shortCut) return this;
+  for (TMenuItem* item : items_) {
+    if (TMenuItem* found = item->FindShortCut(shortCut)) return found;
+  }
+  return nullptr;
+}
+
 void TMenuItem::Click() {
   if (enabled_ && OnClick) OnClick(this);
 }
@@ -161,7 +186,8 @@ void TMenuItem::Rebuild() {
 }
 
 void TMenuItem::AppendTo(HMENU menu) {
-  std::wstring text = Utf8ToWide(caption_);
+  // The shortcut stands after a tab, which the menu shows aligned at the right.
+  std::wstring text = Utf8ToWide(shortCut_ ? caption_ + "\t" + ShortCutText(shortCut_) : caption_);
   MENUITEMINFOW info{};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;

@@ -15,6 +15,14 @@ namespace zarvik {
 
 class TMenu;
 
+// A key with its modifiers, as a menu item's shortcut: the virtual key in the low byte.
+using TShortCut = WORD;
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;
+// "Ctrl+F", as the menu shows it beside the caption.
+std::string ShortCutText(TShortCut shortCut);
+
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner);
@@ -39,6 +47,9 @@ class TMenuItem : public TComponent {
   // The picture shown before the caption; the item owns it.
   HBITMAP Bitmap() const { return bitmap_.get(); }
   void SetBitmap(UniqueBitmap bitmap);
+  // Pressed in the form, the shortcut clicks the item (see TCustomForm); 0 for none.
+  TShortCut ShortCut() const { return shortCut_; }
+  void SetShortCut(TShortCut shortCut);
   TNotifyEvent OnClick;
 
   // Unique among the application's menu items and below the system commands (0xF000).
@@ -54,6 +65,8 @@ class TMenuItem : public TComponent {
   HMENU Handle();
   // The first item of this tree, depth first and each item before its sub-items, with the command.
   TMenuItem* Find(UINT command);
+  // The first item of this tree, as Find, with the shortcut; null for 0.
+  TMenuItem* FindShortCut(TShortCut shortCut);
   // Runs OnClick when the item is enabled and has one.
   void Click();
 
@@ -72,6 +85,7 @@ class TMenuItem : public TComponent {
   bool default_ = false;
   TMenuBreak break_ = mbNone;
   UniqueBitmap bitmap_;
+  TShortCut shortCut_ = 0;
   UINT command_;
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;  // set on a menu's top item

@@ -120,6 +120,8 @@ bool TWinControl::Notified(TMessage&) { return false; }
 
 bool TWinControl::DialogKey(int) { return false; }
 
+bool TWinControl::WantsShortCut(WORD) { return false; }
+
 bool TWinControl::Reflect(TMessage& Message) {
   TWinControl* control = nullptr;
   switch (Message.Msg) {
@@ -285,8 +287,8 @@ RECT TWinControl::AlignRect() {
 void TWinControl::Realign() {
   if (!handle_) return;
   RECT area = AlignRect();
-  // An aligned control's bounds come from its parent's area; of the design only a left-aligned
-  // control's width counts. A window already in place is left alone.
+  // An aligned control's bounds come from its parent's area; of the design only a top-aligned control's
+  // height and a left- or right-aligned one's width count. A window already in place is left alone.
   auto place = [](TWinControl* control, int left, int top, int width, int height) {
     if (!control->handle_) return;
     RECT now = control->BoundsRect();
@@ -294,10 +296,22 @@ void TWinControl::Realign() {
     SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   for (TWinControl* control : children_) {
+    if (control->align_ != alTop) continue;
+    int height = control->ScaledSize().cy;
+    place(control, area.left, area.top, std::max(0L, area.right - area.left), height);
+    area.top += height;
+  }
+  for (TWinControl* control : children_) {
     if (control->align_ != alLeft) continue;
     int width = control->ScaledSize().cx;
     place(control, area.left, area.top, width, std::max(0L, area.bottom - area.top));
     area.left += width;
+  }
+  for (TWinControl* control : children_) {
+    if (control->align_ != alRight) continue;
+    int width = control->ScaledSize().cx;
+    area.right -= width;
+    place(control, area.right, area.top, width, std::max(0L, area.bottom - area.top));
   }
   for (TWinControl* control : children_) {
     if (control->align_ != alClient) continue;

@@ -12,7 +12,10 @@
 
 namespace zarvik {
 
-enum TAlign { alNone, alLeft, alClient };
+// Aligned controls are laid out in this order: the top ones across the parent's width, each its design's
+// height, then the left and the right ones down the height left, each its design's width, then the client
+// ones in what remains.
+enum TAlign { alNone, alTop, alLeft, alRight, alClient };
 
 class TCustomForm;
 class TPopupMenu;
@@ -110,6 +113,9 @@ class TWinControl : public TComponent {
   void UpdateStyle();
   // A key the form offers its controls when the focused control does not take it (Enter, Esc).
   virtual bool DialogKey(int key);
+  // Focused, the control keeps the key with its modifiers (a TShortCut) from the form's menu shortcuts:
+  // an edit field keeps Ctrl+C for its own text.
+  virtual bool WantsShortCut(WORD shortCut);
   int ControlId = 0;  // assigned unique at construction; a control may choose a fixed one
 
  private:

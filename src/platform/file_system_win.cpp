@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/handles_win.h"
 #include "platform/save_steps.h"
 #include "platform/text_win.h"
 
@@ -18,28 +19,10 @@ namespace {
 [[noreturn]] void ThrowError(DWORD error) { throw EInOutError(static_cast<int>(error)); }
 [[noreturn]] void ThrowLastError() { ThrowError(GetLastError()); }
 
-// Owns a file handle; closing reports its error only through Close().
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (IsOpen()) CloseHandle(handle_);
-  }
-
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
-  // Throws EInOutError when the system refuses the close; the handle is gone either way.
-  void Close() {
-    HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-    if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) ThrowLastError();
-  }
-
- private:
-  HANDLE handle_;
-};
+// Closes the file, reporting the system's refusal: a write that fails only at the close fails.
+void CloseFile(KernelHandle& file) {
+  if (!file.Close()) ThrowLastError();
+}
 
 // The path in the \\?\ form, which the wide file functions take beyond MAX_PATH characters. It must be
 // absolute and hold neither "." nor ".." nor forward slashes, which GetFullPathNameW sees to. Device
@@ -81,7 +64,7 @@ bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ER
 
 class Win32SaveFile : public SaveFileHandle {
  public:
-  explicit Win32SaveFile(HANDLE handle) : file_(handle) {}
+  explicit Win32SaveFile(KernelHandle file) : file_(std::move(file)) {}
 
   std::string ReadAll() override {
     SeekToStart();
@@ -105,14 +88,21 @@ class Win32SaveFile : public SaveFileHandle {
     if (!SetEndOfFile(file_.Get()) || !FlushFileBuffers(file_.Get())) ThrowLastError();
   }
 
-  void Close() override { file_.Close(); }
+  void WriteMark(std::uint64_t offset) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN)) ThrowLastError();
+    zarvik::WriteAll(file_.Get(), kSaveTemporaryMark);
+  }
+
+  void Close() override { CloseFile(file_); }
 
  private:
   void SeekToStart() {
     if (!SetFilePointerEx(file_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) ThrowLastError();
   }
 
-  FileHandle file_;
+  KernelHandle file_;
 };
 
 // Wine's ReplaceFileW moves the target aside before the fresh file takes its name, so that for a moment
@@ -136,14 +126,13 @@ bool IsPassingRefusal(DWORD error) {
 SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
   // Opening the path follows symbolic links and junctions (also Unix symbolic links under Wine); the
   // handle then tells where the file really is.
-  HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) {
+  KernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return SaveTarget{path};
     ThrowError(error);
   }
-  FileHandle file(opened);
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file.Get(), &information)) ThrowLastError();
   SaveTarget target{path, true, information.dwFileAttributes, information.nNumberOfLinks};
@@ -154,41 +143,96 @@ SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
 // The attribute is checked first: Wine run as root opens read-only files for writing.
 void Win32SaveSteps::RefuseUnwritable(const SaveTarget& target) {
   if (target.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ThrowError(ERROR_ACCESS_DENIED);
-  FileHandle probe(CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!probe.IsOpen()) ThrowLastError();
+  KernelHandle probe(CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe) ThrowLastError();
 }
 
 std::vector<std::wstring> Win32SaveSteps::TemporaryCandidates(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"~zv*.tmp").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  FindHandle search(FindFirstFileW((folder + L"~zv*.tmp").c_str(), &found));
+  if (!search) return names;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+    if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search.Get(), &found));
   return names;
 }
 
-// Opened sharing nothing, the file is removed only when no one else has it open.
-void Win32SaveSteps::RemoveUnused(const std::wstring& path) {
-  FileHandle file(CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+namespace {
+
+bool SamePath(const std::wstring& first, const std::wstring& second) {
+  return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The file the handle has open is a leftover of a killed save at the path: the path itself reached it
+// (not a link: opened without following one, or, where the system follows it all the same, as Wine 8
+// does with a Unix symbolic link, the handle's file lies elsewhere), a plain file on a disk with one
+// name, ending in the mark.
+bool IsLeftover(HANDLE file, const std::wstring& path, const std::wstring& folder) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) return false;
+  if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+    return false;
+  if (information.nNumberOfLinks != 1) return false;
+  const std::uint64_t size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  if (size < kSaveTemporaryMark.size()) return false;
+  const std::optional<std::wstring> where = FinalPath(file);
+  if (!where || !SamePath(*where, folder + path.substr(path.find_last_of(L'\\') + 1))) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size - kSaveTemporaryMark.size());
+  char tail[kSaveTemporaryMark.size()];
+  DWORD read = 0;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, tail, sizeof tail, &read, nullptr)) return false;
+  return std::string_view(tail, read) == kSaveTemporaryMark;
+}
+
+// The folder's own path, links followed, with its trailing backslash, as FinalPath gives a file's.
+std::optional<std::wstring> FinalFolder(const std::wstring& path) {
+  KernelHandle folder(CreateFileW(path.substr(0, path.find_last_of(L'\\') + 1).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder) return std::nullopt;
+  std::optional<std::wstring> final = FinalPath(folder.Get());
+  if (final && !final->ends_with(L'\\')) *final += L'\\';
+  return final;
+}
+
+}  // namespace
+
+// A first look shares everything, so that a save about to rename its finished temporary is not held
+// up by it. Only a leftover is opened sharing nothing, which fails while anyone else has it open (a
+// save writing it); looked at again through that handle, it is removed through it.
+void Win32SaveSteps::RemoveLeftover(const std::wstring& path) {
+  const std::optional<std::wstring> folder = FinalFolder(path);
+  if (!folder) return;
+  {
+    KernelHandle look(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!look || !IsLeftover(look.Get(), path, *folder)) return;
+  }
+  KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file || !IsLeftover(file.Get(), path, *folder)) return;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 std::unique_ptr<SaveFileHandle> Win32SaveSteps::CreateNew(const std::wstring& path, std::uint32_t attributes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
-  return std::make_unique<Win32SaveFile>(file);
+  KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError();
+  return std::make_unique<Win32SaveFile>(std::move(file));
 }
 
 // Others may go on reading and writing it, as they do when the save writes in place because of them.
 std::unique_ptr<SaveFileHandle> Win32SaveSteps::OpenExisting(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
-  return std::make_unique<Win32SaveFile>(file);
+  KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError();
+  return std::make_unique<Win32SaveFile>(std::move(file));
 }
 
 void Win32SaveSteps::Replace(const std::wstring& fresh, const std::wstring& target) {
@@ -222,12 +266,11 @@ bool Win32SaveSteps::PlaceNew(const std::wstring& fresh, const std::wstring& nam
 
 // Creating the file through the link follows it, as opening one does.
 std::wstring Win32SaveSteps::CreateThroughLink(const std::wstring& link) {
-  HANDLE file = CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowLastError();
-  FileHandle made(file);
+  KernelHandle made(CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!made) ThrowLastError();
   std::wstring path = FinalPath(made.Get()).value_or(link);
-  made.Close();
+  CloseFile(made);
   return path;
 }
 
@@ -241,7 +284,7 @@ namespace {
 // another program appends to) would keep the reader busy for ever.
 class Win32FileReader : public FileReader {
  public:
-  explicit Win32FileReader(HANDLE handle) : file_(handle) {
+  explicit Win32FileReader(KernelHandle file) : file_(std::move(file)) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file_.Get(), &size)) ThrowLastError();
     left_ = static_cast<std::uint64_t>(size.QuadPart);
@@ -255,10 +298,10 @@ class Win32FileReader : public FileReader {
     return read;
   }
 
-  void Close() override { file_.Close(); }
+  void Close() override { CloseFile(file_); }
 
  private:
-  FileHandle file_;
+  KernelHandle file_;
   std::uint64_t left_;
 };
 
@@ -282,14 +325,11 @@ bool Win32FileSystem::IsRegularFile(const std::string& path) {
 std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& path) {
   const std::wstring full = LongPath(path);
   if (IsDevicePath(full)) return nullptr;
-  HANDLE opened = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) ThrowLastError();
-  if (GetFileType(opened) != FILE_TYPE_DISK) {
-    CloseHandle(opened);
-    return nullptr;
-  }
-  return std::make_unique<Win32FileReader>(opened);
+  KernelHandle opened(CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!opened) ThrowLastError();
+  if (GetFileType(opened.Get()) != FILE_TYPE_DISK) return nullptr;
+  return std::make_unique<Win32FileReader>(std::move(opened));
 }
 
 void Win32FileSystem::SaveFile(const std::string& path, std::string_view contents) {

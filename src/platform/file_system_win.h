@@ -20,7 +20,7 @@ class Win32SaveSteps : public SaveSteps {
   SaveTarget Locate(const std::wstring& path) override;
   void RefuseUnwritable(const SaveTarget& target) override;
   std::vector<std::wstring> TemporaryCandidates(const std::wstring& folder) override;
-  void RemoveUnused(const std::wstring& path) override;
+  void RemoveLeftover(const std::wstring& path) override;
   std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) override;
   std::unique_ptr<SaveFileHandle> OpenExisting(const std::wstring& path) override;
   void Replace(const std::wstring& fresh, const std::wstring& target) override;

@@ -3,10 +3,54 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace zarvik {
 
-// Owners of the GDI and user handles the program creates; the platform's own handles are used bare.
+// Owners of the kernel, GDI and user handles the program creates; the platform's own handles are used bare.
+
+// Owns a kernel handle that Release closes. The kernel's functions give one of two values for no handle
+// (null from OpenProcess and OpenProcessToken, INVALID_HANDLE_VALUE from CreateFileW and FindFirstFileW):
+// the owner takes both as none.
+template <class Release>
+class OwnedKernelHandle {
+ public:
+  OwnedKernelHandle() = default;
+  explicit OwnedKernelHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  OwnedKernelHandle(OwnedKernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  OwnedKernelHandle& operator=(OwnedKernelHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  ~OwnedKernelHandle() { Close(); }
+
+  explicit operator bool() const { return handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+  // Closes the handle now: false when the system refused (GetLastError says why); the handle is gone
+  // either way.
+  bool Close() {
+    HANDLE handle = std::exchange(handle_, nullptr);
+    return !handle || Release{}(handle);
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+struct KernelHandleRelease {
+  bool operator()(HANDLE handle) const { return CloseHandle(handle); }
+};
+struct FindHandleRelease {
+  bool operator()(HANDLE handle) const { return FindClose(handle); }
+};
+// A file, a process, a token: anything CloseHandle closes.
+using KernelHandle = OwnedKernelHandle<KernelHandleRelease>;
+// A search of FindFirstFileW.
+using FindHandle = OwnedKernelHandle<FindHandleRelease>;
+
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };

@@ -14,18 +14,6 @@ constexpr int kHexDigits = 5;
 // The folder part of a path, with its trailing separator.
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
-// Temporaries nobody holds open are a killed save's: a running save holds its own open while it writes.
-// True when the folder held any.
-bool RemoveLeftovers(SaveSteps& steps, const std::wstring& folder) {
-  bool found = false;
-  for (const std::wstring& name : steps.TemporaryCandidates(folder)) {
-    if (!IsSaveTemporaryName(name)) continue;
-    steps.RemoveUnused(folder + name);
-    found = true;
-  }
-  return found;
-}
-
 struct Temporary {
   std::wstring path;
   std::unique_ptr<SaveFileHandle> file;
@@ -44,9 +32,11 @@ Temporary CreateTemporary(SaveSteps& steps, const std::wstring& folder, std::uin
   }
 }
 
-// The new bytes in the temporary, on the disk and closed; it is removed again when that fails.
+// The new bytes in the temporary, on the disk and closed; it is removed again when that fails. Until
+// they are complete, the mark after them tells other saves that a kill would leave the file half made.
 void WriteTemporary(SaveSteps& steps, Temporary& fresh, std::string_view contents) {
   try {
+    fresh.file->WriteMark(contents.size());
     fresh.file->WriteAll(contents);
     fresh.file->Close();
   } catch (const EInOutError&) {
@@ -77,8 +67,7 @@ void WriteInPlace(SaveSteps& steps, const std::wstring& path, std::string_view c
 bool SaveOnce(SaveSteps& steps, const std::wstring& path, std::string_view contents) {
   SaveTarget target = steps.Locate(path);
   if (target.exists) steps.RefuseUnwritable(target);
-  // A killed save's second name for the file is among them: the file's count of names was one more.
-  if (RemoveLeftovers(steps, FolderOf(target.path)) && target.exists) target = steps.Locate(path);
+  RemoveSaveLeftovers(steps, FolderOf(target.path), target.path);
   if (target.exists && target.links > 1) {
     WriteInPlace(steps, target.path, contents);
     return true;
@@ -127,14 +116,22 @@ std::wstring SaveTemporaryName(std::uint32_t number) {
 
 bool IsSaveTemporaryName(std::wstring_view name) {
   if (name.size() != kPrefix.size() + kHexDigits + kSuffix.size()) return false;
-  auto lower = [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); };
-  for (std::size_t i = 0; i < kPrefix.size(); ++i)
-    if (lower(name[i]) != kPrefix[i]) return false;
-  for (std::size_t i = 0; i < kSuffix.size(); ++i)
-    if (lower(name[name.size() - kSuffix.size() + i]) != kSuffix[i]) return false;
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
   for (wchar_t c : name.substr(kPrefix.size(), kHexDigits))
-    if (!std::iswxdigit(c)) return false;
+    if (!(c >= L'0' && c <= L'9') && !(c >= L'a' && c <= L'f')) return false;
   return true;
+}
+
+void RemoveSaveLeftovers(SaveSteps& steps, const std::wstring& folder, const std::wstring& target) {
+  auto lower = [](std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+  };
+  const std::wstring targetName = lower(target);
+  for (const std::wstring& name : steps.TemporaryCandidates(folder)) {
+    if (!IsSaveTemporaryName(name) || lower(folder + name) == targetName) continue;
+    steps.RemoveLeftover(folder + name);
+  }
 }
 
 void SaveThroughSteps(SaveSteps& steps, const std::wstring& path, std::string_view contents) {

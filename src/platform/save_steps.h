@@ -15,6 +15,8 @@ class SaveFileHandle {
   virtual std::string ReadAll() = 0;
   // Writes the bytes from the file's start, ends the file after them and has them on the disk.
   virtual void WriteAll(std::string_view bytes) = 0;
+  // Writes kSaveTemporaryMark at the offset, beyond the end of what is there.
+  virtual void WriteMark(std::uint64_t offset) = 0;
   // Closes the file; a failure to close is reported.
   virtual void Close() = 0;
 };
@@ -38,8 +40,9 @@ class SaveSteps {
   virtual void RefuseUnwritable(const SaveTarget& target) = 0;
   // The names of the folder's entries that may be save temporaries (the folder ends in a backslash).
   virtual std::vector<std::wstring> TemporaryCandidates(const std::wstring& folder) = 0;
-  // Removes the file unless someone has it open; never fails.
-  virtual void RemoveUnused(const std::wstring& path) = 0;
+  // Removes the file only when it is what a killed save leaves: reached without following a link, a
+  // plain file with one name that ends in kSaveTemporaryMark and that no one holds open. Never fails.
+  virtual void RemoveLeftover(const std::wstring& path) = 0;
   // Creates the file; fails with kErrorFileExists or kErrorAlreadyExists when the name is taken.
   virtual std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) = 0;
   virtual std::unique_ptr<SaveFileHandle> OpenExisting(const std::wstring& path) = 0;
@@ -65,15 +68,25 @@ inline constexpr int kErrorAlreadyExists = 183;
 inline constexpr std::uint32_t attributeHidden = 0x2;
 inline constexpr std::uint32_t attributeSystem = 0x4;
 
-// The name of a save's temporary: "~zv", five hexadecimal digits, ".tmp" (8.3, so that a path near
-// MAX_PATH stays within it).
+// The name of a save's temporary: "~zv", five lower-case hexadecimal digits, ".tmp" (8.3, so that a
+// path near MAX_PATH stays within it). Only that exact form is one: "~zvABCDE.tmp" is the user's.
 std::wstring SaveTemporaryName(std::uint32_t number);
 bool IsSaveTemporaryName(std::wstring_view name);
+
+// What a temporary bears at its end while its bytes are written: beyond where they will end, before
+// the first of them, and gone when they are complete. A temporary that ends in it is a save's that
+// was killed while writing, and nothing but such a one is ever removed by another save. A finished
+// temporary bears none, so that no other save can take it away before its rename.
+inline constexpr std::string_view kSaveTemporaryMark{"\0\x1a~zv unfinished save of Zarvik\x1a\0", 33};
+
+// Removes from the folder (ending in a backslash) the temporaries that killed saves left: names of
+// the temporaries' form, never the target's, and each only as SaveSteps::RemoveLeftover allows.
+void RemoveSaveLeftovers(SaveSteps& steps, const std::wstring& folder, const std::wstring& target);
 
 // Saves the bytes under the path so that its name holds the old bytes or the new ones at every moment
 // (a symbolic link that names no file may come to name an empty one first):
 // the new bytes go to a temporary beside the file, which then takes its name. Temporaries that a
-// killed save left in that folder are removed first. A file with several names, one whose replace is
+// killed save left in that folder are removed first (RemoveSaveLeftovers). A file with several names, one whose replace is
 // refused and one beside which no file can be made are written in place instead, the old bytes kept
 // in memory and put back when the write fails.
 void SaveThroughSteps(SaveSteps& steps, const std::wstring& path, std::string_view contents);

@@ -63,6 +63,23 @@ void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size) {
   buffer[length] = L'\0';
 }
 
+std::vector<char16_t> UpperCaseTable() {
+  constexpr wchar_t kFirstSurrogate = 0xD800, kPastSurrogates = 0xE000;
+  std::vector<char16_t> table(0x10000);
+  for (std::size_t unit = 0; unit < table.size(); ++unit) table[unit] = static_cast<char16_t>(unit);
+  // Every unit but the surrogates in one call: the mapping is one unit for one, so the result lines up.
+  std::wstring units;
+  for (std::size_t unit = 0; unit < table.size(); ++unit) {
+    if (unit < kFirstSurrogate || unit >= kPastSurrogates) units.push_back(static_cast<wchar_t>(unit));
+  }
+  std::wstring upper(units.size(), L'\0');
+  int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, units.data(), static_cast<int>(units.size()),
+                             upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (length != static_cast<int>(units.size())) return table;
+  for (std::size_t index = 0; index < units.size(); ++index) table[units[index]] = static_cast<char16_t>(upper[index]);
+  return table;
+}
+
 std::string Utf8ToAnsi(std::string_view text) {
   std::optional<AnsiCodePage::Converted> converted = FromWide(CP_ACP, Utf8ToWide(text));
   return converted ? std::move(converted->bytes) : std::string();

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_text.h"
 
@@ -31,6 +32,10 @@ class Win32AnsiCodePage : public AnsiCodePage {
 // come from a reader in another process): cut to fit at a character boundary, never between the two
 // halves of a surrogate pair, and always terminated. Nothing is written when there is no room at all.
 void CopyToBuffer(std::wstring_view text, wchar_t* buffer, int size);
+
+// The upper case of each of the 65,536 UTF-16 units as the system's comparison that ignores case maps it
+// (the invariant locale's), the unit itself where it has none; the surrogates stand for themselves.
+std::vector<char16_t> UpperCaseTable();
 
 // The program's own text for an "A" function, such as a menu caption given to InsertMenuItemA: a
 // character the ANSI code page lacks becomes its default character, never a look-alike.

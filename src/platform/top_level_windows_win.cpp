@@ -3,10 +3,9 @@
 #include <dwmapi.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <type_traits>
 
+#include "platform/handles_win.h"
 #include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
@@ -26,24 +25,18 @@ BOOL CALLBACK EnumWindowsProc(HWND window, LPARAM data) {
 }
 
 // One unit more than is kept, so that a surrogate pair at the limit shows as such and is left out whole.
-WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window) {
+WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window, const AnsiCodePage& ansi) {
   wchar_t text[kWindowTextLimit + 2] = {};
   int length = read(window, text, static_cast<int>(std::size(text)));
-  static const Win32AnsiCodePage ansi;
   return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
 }
 
-struct KernelHandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueKernelHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, KernelHandleCloser>;
-
 // Limited information is all that a process of another user or of a higher integrity level grants.
-UniqueKernelHandle OpenProcessOf(HWND window, DWORD* id = nullptr) {
+KernelHandle OpenProcessOf(HWND window, DWORD* id = nullptr) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   if (id) *id = processId;
-  return UniqueKernelHandle(processId ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) : nullptr);
+  return KernelHandle(processId ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) : nullptr);
 }
 
 // The integrity level's relative identifier (SECURITY_MANDATORY_MEDIUM_RID...); empty when the token
@@ -51,7 +44,7 @@ UniqueKernelHandle OpenProcessOf(HWND window, DWORD* id = nullptr) {
 std::optional<DWORD> IntegrityLevelOf(HANDLE process) {
   HANDLE token = nullptr;
   if (!process || !OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
-  UniqueKernelHandle owned(token);
+  KernelHandle owned(token);
   alignas(TOKEN_MANDATORY_LABEL) BYTE buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
   DWORD size = 0;
   if (!GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) return std::nullopt;
@@ -87,11 +80,11 @@ void Win32TopLevelWindows::Enumerate(const std::function<void(WindowHandle windo
 }
 
 WindowText Win32TopLevelWindows::Title(WindowHandle window) {
-  return TextOf([](HWND w, LPWSTR text, int size) { return GetWindowTextW(w, text, size); }, WindowOf(window));
+  return TextOf([](HWND w, LPWSTR text, int size) { return GetWindowTextW(w, text, size); }, WindowOf(window), ansi_);
 }
 
 WindowText Win32TopLevelWindows::ClassName(WindowHandle window) {
-  return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window));
+  return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window), ansi_);
 }
 
 // The mark goes on before the hide is asked for, so that a hide the window takes at once is never seen
@@ -147,7 +140,7 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   facts.hung = IsHungAppWindow(window);
   facts.markedHidden = GetPropW(window, kHiddenMarkProperty) != nullptr;
   if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
-  std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).get());
+  std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).Get());
   facts.elevated = level && *ownLevel_ && *level > **ownLevel_;
   return facts;
 }
@@ -155,14 +148,14 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
 WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
   WindowProcess process;
   DWORD id = 0;
-  UniqueKernelHandle opened = OpenProcessOf(WindowOf(handle), &id);
+  KernelHandle opened = OpenProcessOf(WindowOf(handle), &id);
   process.id = id;
   if (!opened) return process;
   // A path beyond MAX_PATH characters is read in full: the name is the part after the last backslash.
   for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
     std::wstring path(capacity, L'\0');
     DWORD size = capacity;
-    if (QueryFullProcessImageNameW(opened.get(), 0, path.data(), &size)) {
+    if (QueryFullProcessImageNameW(opened.Get(), 0, path.data(), &size)) {
       path.resize(size);
       process.imageName = AsUtf16(std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1));
       break;

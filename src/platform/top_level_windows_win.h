@@ -7,6 +7,7 @@
 
 #include "platform/boundary_win.h"
 #include "platform/lazy_function_win.h"
+#include "platform/text_win.h"
 #include "platform/top_level_windows.h"
 
 namespace zarvik {
@@ -42,6 +43,8 @@ class Win32TopLevelWindows : public TopLevelWindows {
 
  private:
   ExceptionHandler handleException_;
+  // The ANSI forms of the titles and class names.
+  Win32AnsiCodePage ansi_;
   // The desktop window manager's library is not loaded before a state is first read.
   LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute_{L"dwmapi.dll", "DwmGetWindowAttribute"};
   // This process's integrity level, read with the first state (empty inside when it cannot be read).

@@ -6,11 +6,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "forms/clipboard_win.h"
 #include "forms/dpi_win.h"
 #include "items/win_class.h"
 #include "platform/errors.h"
+#include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
+#include "winlist/copied_rows.h"
 #include "winlist/listing.h"
 #include "winlist/window_record.h"
 #include "winlist/window_state.h"
@@ -22,15 +25,7 @@ TPlovent1* Plovent1 = nullptr;
 
 namespace {
 
-// The window list's columns as designed: caption and width in pixels at 96 DPI.
-struct ColumnDesign {
-  const char* caption;
-  int width;
-};
-constexpr ColumnDesign kListColumns[] = {
-    {"Title", 220}, {"Class", 150}, {"Handle", 90}, {"Process", 150}, {"State", 160}};
-
-WindowRow& RowOf(const TListItem& item) { return static_cast<WindowRow&>(*item.Data); }
+WindowRow& RowOf(const TListItem& item) { return static_cast<WindowListRow&>(*item.Data).row; }
 const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
 
 // How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
@@ -40,33 +35,6 @@ constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
 }  // namespace
-
-WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
-
-std::u16string WindowRow::Text(int column) const {
-  if (column == kProcessColumn) return Process();
-  if (column == kStateColumn) return State();
-  return ColumnText(record, column);
-}
-
-std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
-
-WindowRow::Details& WindowRow::Kept() const {
-  if (!details_) details_ = std::make_unique<Details>();
-  return *details_;
-}
-
-const std::u16string& WindowRow::Process() const {
-  std::optional<std::u16string>& process = Kept().process;
-  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
-  return *process;
-}
-
-const std::u16string& WindowRow::State() const {
-  std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
-  return *state;
-}
 
 // The stored description: the components in their stored order with their stored properties.
 TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner), context_(context) {
@@ -94,8 +62,8 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->SetHideSelection(false);
   ListView1->SetMultiSelect(true);
   ListView1->SetRowSelect(true);
-  ListView1->SetTabOrder(0);
-  for (const ColumnDesign& design : kListColumns) {
+  ListView1->SetTabOrder(1);
+  for (const WindowColumn& design : WindowColumns()) {
     TListColumn* column = ListView1->Columns.Add();
     column->SetCaption(design.caption);
     column->SetWidth(design.width);
@@ -104,6 +72,29 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ListView1->OnCompare = [this](TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
     ListView1Compare(Sender, Item1, Item2, Data, Compare);
   };
+
+  // The filter field across the list's width, its height taken from the list's.
+  FilterPanel = new TPanel(this);
+  FilterPanel->SetParent(Panel1);
+  FilterPanel->SetAlign(alTop);
+  FilterPanel->SetHeight(23);
+  FilterPanel->BevelOuter = bvNone;
+  FilterPanel->SetTabOrder(0);
+
+  FilterEdit = new TEdit(this);
+  FilterEdit->SetParent(FilterPanel);
+  FilterEdit->SetAlign(alClient);
+  FilterEdit->SetTextHint("Filter by title, class or process (Ctrl+F)");
+  FilterEdit->OnChange = [this](TObject* Sender) { FilterEditChange(Sender); };
+  FilterEdit->OnKeyDown = [this](TObject* Sender, WORD Key) { return FilterEditKeyDown(Sender, Key); };
+
+  CountLabel = new TLabel(this);
+  CountLabel->SetParent(FilterPanel);
+  CountLabel->AutoSize = false;
+  CountLabel->Alignment = taCenter;
+  CountLabel->Layout = tlCenter;
+  CountLabel->SetAlign(alRight);
+  CountLabel->SetWidth(120);
 
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -147,6 +138,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   ItemReset1 = item(PopupMenu1->Items(), "Item &Reset", &TPlovent1::ItemReset1Click);
   N2 = item(PopupMenu1->Items(), "-", nullptr);
   MakeBatchcommand1 = item(PopupMenu1->Items(), "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
+  N8 = item(PopupMenu1->Items(), "-", nullptr);
+  Copy2 = item(PopupMenu1->Items(), "&Copy", &TPlovent1::Copy1Click);
+  Copy2->SetShortCut(scCtrl | 'C');
   ListView1->PopupMenu = PopupMenu1;
 
   SaveDialog1 = new TSaveDialog(this);
@@ -171,6 +165,14 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   RunasAdministrator1->SetEnabled(!context_.elevation.Elevated());
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
+  Copy1 = item(Edit1, "&Copy", &TPlovent1::Copy1Click);
+  Copy1->SetShortCut(scCtrl | 'C');
+  SelectAll1 = item(Edit1, "Select &All", &TPlovent1::SelectAll1Click);
+  SelectAll1->SetShortCut(scCtrl | 'A');
+  N6 = item(Edit1, "-", nullptr);
+  Filter1 = item(Edit1, "&Filter", &TPlovent1::Filter1Click);
+  Filter1->SetShortCut(scCtrl | 'F');
+  N7 = item(Edit1, "-", nullptr);
   ItemReset2 = item(Edit1, "Item &Reset", &TPlovent1::ItemReset1Click);
   Help1 = item(MainMenu1->Items(), "&Help", nullptr);
   Contents1 = item(Help1, "&Contents", nullptr);
@@ -193,13 +195,13 @@ void TPlovent1::FormCreate(TObject*) {
   if (!context_.arguments.empty()) WinClass::LoadItemList(context_.arguments.front(), context_.files);
   Application.SetTitle("Zarvik Ver " ZARVIK_VERSION);
   SetCaption(Application.Title());
-  orders_ = SortStates{};
+  orders_ = SortStates(WindowColumns().size());
   ListWindows(0);
 }
 
 void TPlovent1::RefreshBtnClick(TObject*) {
   ListWindows(0);
-  orders_ = SortStates{};
+  orders_ = SortStates(WindowColumns().size());
 }
 
 void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
@@ -215,10 +217,69 @@ void TPlovent1::ListWindows(int restrictFlag) {
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
   ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
-    ListView1->Items.Add()->Data = std::make_unique<WindowRow>(std::move(record), context_.windows);
+    ListView1->Items.Add()->Data = std::make_unique<WindowListRow>(std::move(record), context_.windows);
   });
   ListView1->Items.EndUpdate();
+  ShowCount();
 }
+
+void TPlovent1::ShowCount() {
+  CountLabel->SetCaption(std::to_string(ListView1->Items.Count()) + " of " +
+                         std::to_string(ListView1->Items.HeldCount()));
+}
+
+void TPlovent1::FilterEditChange(TObject*) {
+  std::u16string text = FilterEdit->Text();
+  if (!text.empty() && upperCase_.empty()) upperCase_ = UpperCaseTable();
+  filter_ = text.empty() ? RowFilter() : RowFilter(text, upperCase_);
+  if (filter_.Empty()) {
+    ListView1->SetFilter({});
+  } else {
+    // The Process is read last: only for the rows whose title and class do not hold the text.
+    ListView1->SetFilter([this](const TListItemData& data) {
+      const auto& row = static_cast<const WindowListRow&>(data).row;
+      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+             filter_.Finds(row.Process());
+    });
+  }
+  ShowCount();
+}
+
+bool TPlovent1::FilterEditKeyDown(TObject*, WORD Key) {
+  switch (Key) {
+    case VK_ESCAPE:
+      // With the field empty, Esc closes as it does anywhere else.
+      if (FilterEdit->Text().empty()) return false;
+      FilterEdit->SetText(u"");
+      return true;
+    case VK_RETURN:
+    case VK_DOWN:
+      SetFocus(ListView1->Handle());
+      return true;
+  }
+  return false;
+}
+
+void TPlovent1::Filter1Click(TObject*) {
+  SetFocus(FilterEdit->Handle());
+  SendMessageW(FilterEdit->Handle(), EM_SETSEL, 0, -1);
+}
+
+void TPlovent1::Copy1Click(TObject*) {
+  std::vector<TListItem*> items = SelectedItems();
+  if (items.empty()) return;
+  std::vector<std::u16string> captions;
+  for (int column = 0; column < ListView1->Columns.Count(); ++column)
+    captions.push_back(std::u16string(AsUtf16(Utf8ToWide(ListView1->Columns[column]->Caption()))));
+  std::vector<std::vector<std::u16string>> rows;
+  for (TListItem* item : items) {
+    std::vector<std::u16string>& texts = rows.emplace_back();
+    for (int column = 0; column < ListView1->Columns.Count(); ++column) texts.push_back(item->Data->Text(column));
+  }
+  SetClipboardText(Handle(), CopiedRowsText(captions, rows));
+}
+
+void TPlovent1::SelectAll1Click(TObject*) { ListView1->SelectAll(); }
 
 void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 
@@ -259,7 +320,7 @@ void TPlovent1::Timer1Timer(TObject*) {
     }
     if (!taken && facts.elevated) ++unreachedElevated_;
     RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
-    ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
+    if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
   if (!awaited_.empty()) return;
   Timer1->SetEnabled(false);
@@ -299,16 +360,9 @@ void TPlovent1::ListView1ColumnClick(TObject*, TListColumn* Column) {
   ListView1->CustomSort(index - 1);
 }
 
-// Process and State are read at a row's first comparison, so that a sort by them reads every row once.
+// Data is the clicked column's index - 1, as ListView1ColumnClick gives it to the sort.
 void TPlovent1::ListView1Compare(TObject*, TListItem* Item1, TListItem* Item2, int Data, int& Compare) {
-  const WindowRow &first = RowOf(*Item1), &second = RowOf(*Item2);
-  if (Data + 1 == WindowRow::kProcessColumn) {
-    Compare = SortCompare(context_.windows, Data, orders_, first.Process(), second.Process());
-  } else if (Data + 1 >= WindowRow::kStateColumn) {
-    Compare = SortCompare(context_.windows, Data, orders_, first.State(), second.State());
-  } else {
-    Compare = SortCompare(context_.windows, Data, orders_, first.record, second.record);
-  }
+  Compare = SortCompare(WindowColumns(), context_.windows, Data + 1, orders_, RowOf(*Item1), RowOf(*Item2));
 }
 
 }  // namespace zarvik

@@ -14,44 +14,27 @@
 #include "forms/application_win.h"
 #include "forms/button_win.h"
 #include "forms/dialogs_win.h"
+#include "forms/edit_win.h"
+#include "forms/label_win.h"
 #include "forms/list_view_win.h"
 #include "forms/menus_win.h"
 #include "forms/panel_win.h"
 #include "forms/timer_win.h"
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
+#include "ui/window_columns.h"
+#include "winlist/row_filter.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
 
-// A row of the window list: the window's record, which the list shows, then the window's Process and
-// State, each read when first needed (the row drawn or read from outside, a sort by it) and kept for the
-// listing.
-class WindowRow : public TListItemData {
+// A row of the window list as the list view asks it for its texts, through the column table.
+class WindowListRow : public TListItemData {
  public:
-  static constexpr int kProcessColumn = 3;
-  static constexpr int kStateColumn = 4;
+  WindowListRow(WindowRecord record, TopLevelWindows& windows) : row(std::move(record), windows) {}
+  std::u16string Text(int column) const override { return ColumnText(WindowColumns(), row, column); }
 
-  WindowRow(WindowRecord record, TopLevelWindows& windows);
-  std::u16string Text(int column) const override;
-  const std::u16string& Process() const;
-  const std::u16string& State() const;
-  // The State as read anew, once a Hide or a Show has reached the window.
-  void SetState(std::u16string state) { Kept().state = std::move(state); }
-  // The window of the record's handle text; empty for a text that is none.
-  std::optional<WindowHandle> Window() const;
-
-  const WindowRecord record;
-
- private:
-  struct Details {
-    std::optional<std::u16string> process;
-    std::optional<std::u16string> state;
-  };
-  // Made on the first read: most rows of a long list are never drawn, and hold only the pointer.
-  Details& Kept() const;
-  TopLevelWindows& windows_;
-  mutable std::unique_ptr<Details> details_;
+  WindowRow row;
 };
 
 // The main window: the button panel on the left, the window list on the right, the menus, and the
@@ -98,6 +81,17 @@ class TPlovent1 : public TForm {
   TMenuItem* Contents1 = nullptr;
   // Reads the State of rows acted on by Hide or Show again once their windows took the change.
   TTimer* Timer1 = nullptr;
+  // Above the list: the filter field and how many rows are in view of how many listed.
+  TPanel* FilterPanel = nullptr;
+  TEdit* FilterEdit = nullptr;
+  TLabel* CountLabel = nullptr;
+  TMenuItem* Copy1 = nullptr;
+  TMenuItem* SelectAll1 = nullptr;
+  TMenuItem* N6 = nullptr;
+  TMenuItem* Filter1 = nullptr;
+  TMenuItem* N7 = nullptr;
+  TMenuItem* N8 = nullptr;
+  TMenuItem* Copy2 = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -115,15 +109,17 @@ class TPlovent1 : public TForm {
   // Starts Zarvik again elevated with the same arguments, and closes this run once the new one has
   // started; nothing else when the user declines.
   void RunasAdministrator1Click(TObject* Sender);
+  void FilterEditChange(TObject* Sender);
+  bool FilterEditKeyDown(TObject* Sender, WORD Key);
+  void Filter1Click(TObject* Sender);
+  void Copy1Click(TObject* Sender);
+  void SelectAll1Click(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
 
-  std::uint8_t TitleOrder() const { return orders_.titleOrder; }
-  std::uint8_t ClassOrder() const { return orders_.classOrder; }
-  std::uint8_t HandleOrder() const { return orders_.handleOrder; }
-  std::uint8_t ProcessOrder() const { return orders_.processOrder; }
-  std::uint8_t StateOrder() const { return orders_.stateOrder; }
+  // The sort state of the column at index (sort_rules.h).
+  std::uint8_t SortState(int column) const { return orders_.at(static_cast<std::size_t>(column)); }
 
  private:
   // Empties the list and lists again with the restrict flag.
@@ -131,6 +127,8 @@ class TPlovent1 : public TForm {
   // The selected rows and their records, from the first selected row downwards, as many as are selected.
   std::vector<TListItem*> SelectedItems() const;
   std::vector<WindowRecord> SelectedRecords() const;
+  // "12 of 340": the rows in view of the rows listed.
+  void ShowCount();
   // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
   // at the deadline.
   struct AwaitedChange {
@@ -140,10 +138,13 @@ class TPlovent1 : public TForm {
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
-  SortStates orders_;
+  SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
   // Rows awaited that read elevated and did not take their change, told of once none is awaited.
   int unreachedElevated_ = 0;
+  // Made when the filter is first given a text.
+  CaseTable upperCase_;
+  RowFilter filter_;
 };
 
 extern TPlovent1* Plovent1;

@@ -2,15 +2,6 @@
 
 namespace zarvik {
 
-std::u16string ColumnText(const WindowRecord& record, int column) {
-  switch (column) {
-    case 0: return record.title.text;
-    case 1: return record.className.text;
-    case 2: return std::u16string(record.handleText.begin(), record.handleText.end());
-    default: return {};
-  }
-}
-
 std::string LeftOutCount(int count, std::string_view file) {
   return std::to_string(count) + (count == 1 ? " window was" : " windows were") + " left out of the " +
          std::string(file);

@@ -22,9 +22,6 @@ struct WindowRecord {
   friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };
 
-// The texts the window list shows in a column (0 title, 1 class name, 2 handle text); empty for any other.
-std::u16string ColumnText(const WindowRecord& record, int column);
-
 // Why a record without exact ANSI forms is left out of a file, for the error box.
 inline constexpr std::string_view kNoAnsiFormReason =
     "a character in the class name or title that the system's ANSI code page has no exact place for, so that "

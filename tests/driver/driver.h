@@ -336,6 +336,11 @@ class FileDialog {
   HWND dialog_;
 };
 
+// The clipboard's Unicode text as UTF-8; empty when it holds none.
+std::optional<std::string> ClipboardTextUtf8();
+// Puts the UTF-8 text on the clipboard, as another program would, so that a test can tell a copy happened.
+void SetClipboardTextUtf8(std::string_view text);
+
 // Paints the window and its children now, so that a screenshot shows them up to date.
 void Repaint(HWND window);
 
@@ -490,6 +495,9 @@ class Zarvik {
   RemoteListView List() const;
   // The button whose caption is the text, "&Hide" for instance.
   HWND Button(std::string_view captionUtf8) const;
+  // The filter field above the list, and what the text beside it says ("12 of 340").
+  HWND FilterField() const;
+  std::string CountText() const;
   // Closes the main window from its title bar's close box (WM_CLOSE) and returns the exit code.
   DWORD Close(milliseconds timeout = kDefaultTimeout);
 

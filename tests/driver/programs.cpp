@@ -166,6 +166,18 @@ HWND Zarvik::Button(std::string_view captionUtf8) const {
   return button;
 }
 
+HWND Zarvik::FilterField() const {
+  HWND field = FindChild(main_, "Edit");
+  if (field == nullptr) throw std::runtime_error("zarvik's main window has no filter field");
+  return field;
+}
+
+std::string Zarvik::CountText() const {
+  HWND label = FindChild(GetParent(FilterField()), "Static");
+  if (label == nullptr) throw std::runtime_error("zarvik's filter field has no count beside it");
+  return WindowTextUtf8(label);
+}
+
 DWORD Zarvik::Close(milliseconds timeout) {
   PostMessageW(main_, WM_CLOSE, 0, 0);
   std::optional<DWORD> code = process_.WaitForExit(timeout);

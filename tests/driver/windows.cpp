@@ -507,3 +507,46 @@ void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey) {
 }
 
 }  // namespace zarvik::e2e
+
+namespace zarvik::e2e {
+namespace {
+
+// The clipboard, opened for the test: another program may hold it for a moment.
+class TestClipboard {
+ public:
+  TestClipboard() {
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }, milliseconds(2000)))
+      throw std::runtime_error("the clipboard cannot be opened");
+  }
+  ~TestClipboard() { CloseClipboard(); }
+  TestClipboard(const TestClipboard&) = delete;
+  TestClipboard& operator=(const TestClipboard&) = delete;
+};
+
+}  // namespace
+
+std::optional<std::string> ClipboardTextUtf8() {
+  TestClipboard clipboard;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (!data) return std::nullopt;
+  const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+  if (!text) return std::nullopt;
+  std::string utf8 = Utf8(std::wstring_view(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t))));
+  GlobalUnlock(data);
+  return utf8;
+}
+
+void SetClipboardTextUtf8(std::string_view text) {
+  std::wstring wide = Wide(text);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+  std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  TestClipboard clipboard;
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, memory)) {
+    GlobalFree(memory);
+    throw std::runtime_error("the clipboard did not take the text");
+  }
+}
+
+}  // namespace zarvik::e2e

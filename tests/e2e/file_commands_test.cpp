@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "driver.h"
+#include "platform/save_steps.h"
 
 namespace zarvik::e2e {
 namespace {
@@ -659,7 +660,7 @@ TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftov
   WriteBytes(target, "");
   UnixSymbolicLink link(folder + "\\link.itm", target);
   DeleteFileW(Wide(target).c_str());
-  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n");
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n" + std::string(zarvik::kSaveTemporaryMark));
   Zarvik zarvik;
   SelectTitles(zarvik, kSaveClass, {"bravo"});
   RunCommand(zarvik, kSaveItem, folder + "\\link.itm");
@@ -667,6 +668,35 @@ TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftov
   EXPECT_EQ(ReadBytes(target), "ZvFileCommands,bravo\r\n");
   EXPECT_EQ(IdentityOf(folder + "\\link.itm"), IdentityOf(target)) << "the link names the file";
   EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"link.itm", "named.itm"}));
+}
+
+// A save removes no file but a killed save's temporary, however much another looks like one: a symbolic
+// link of a temporary's name and the file it names elsewhere, a second name of another file, the user's
+// own in capitals, and the file being saved, all bearing the mark of an unfinished save, stay as they were.
+TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-leftovers");
+  const std::string elsewhere = ScratchFolder("save-leftovers-elsewhere");
+  const std::string mark(zarvik::kSaveTemporaryMark);
+  WriteBytes(elsewhere + "\\linked.itm", "linked" + mark);
+  WriteBytes(elsewhere + "\\second.itm", "second" + mark);
+  ASSERT_TRUE(CreateHardLinkW(Wide(folder + "\\~zv00002.tmp").c_str(), Wide(elsewhere + "\\second.itm").c_str(), nullptr));
+  WriteBytes(folder + "\\~zvABCDE.tmp", "user" + mark);
+  WriteBytes(folder + "\\~zv12345.tmp", "ZvFileCommands,charlie\r\n" + mark);
+  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,half" + mark);
+  UnixSymbolicLink link(folder + "\\~zv00001.tmp", elsewhere + "\\linked.itm");
+  Zarvik zarvik;
+  SelectTitles(zarvik, kSaveClass, {"bravo"});
+  SaveOverExisting(zarvik, folder + "\\~zv12345.tmp");
+  WaitUntilIdle(zarvik);
+  EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+  EXPECT_EQ(ReadBytes(folder + "\\~zv12345.tmp"), "ZvFileCommands,bravo\r\n");
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"~zv00001.tmp", "~zv00002.tmp", "~zv12345.tmp", "~zvABCDE.tmp"}));
+  EXPECT_EQ(ReadBytes(folder + "\\~zv00001.tmp"), "linked" + mark) << "the link names its file still";
+  EXPECT_EQ(ReadBytes(elsewhere + "\\linked.itm"), "linked" + mark);
+  EXPECT_EQ(ReadBytes(elsewhere + "\\second.itm"), "second" + mark);
+  EXPECT_EQ(IdentityOf(folder + "\\~zv00002.tmp"), IdentityOf(elsewhere + "\\second.itm"));
+  EXPECT_EQ(ReadBytes(folder + "\\~zvABCDE.tmp"), "user" + mark);
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {

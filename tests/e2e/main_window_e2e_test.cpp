@@ -67,6 +67,16 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
     EXPECT_EQ(listRect.left, 97);
     EXPECT_EQ(listRect.right, client.right);
     EXPECT_EQ(listRect.bottom, client.bottom);
+    // The filter field takes its height from the list, across the list's width, its count at the right.
+    RECT strip = ClientRectOf(GetParent(zarvik.FilterField()), main);
+    EXPECT_EQ(strip.left, 97);
+    EXPECT_EQ(strip.right, client.right);
+    EXPECT_EQ(strip.top, 0);
+    EXPECT_EQ(strip.bottom, 23);
+    EXPECT_EQ(listRect.top, strip.bottom);
+    RECT field = ClientRectOf(zarvik.FilterField(), main);
+    EXPECT_EQ(field.left, 97);
+    EXPECT_EQ(field.right, client.right - 120);
     struct Expected {
       const char* caption;
       int top;
@@ -200,13 +210,13 @@ TEST(MainWindowKeyboard, AltFAndAltEOpenTheirMenus) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-TEST(MainWindowKeyboard, TabVisitsTheButtonsThenTheList) {
+TEST(MainWindowKeyboard, TabVisitsTheButtonsThenTheFilterThenTheList) {
   Zarvik zarvik;
   BringToForeground(zarvik.MainWindow());
   WakeInput();
   FocusList(zarvik.List());
   std::vector<HWND> expected = {zarvik.Button("&Hide"), zarvik.Button("&Show"), zarvik.Button("&Refresh"),
-                                zarvik.Button("&Close"), zarvik.List().Window()};
+                                zarvik.Button("&Close"), zarvik.FilterField(), zarvik.List().Window()};
   auto focused = [&] { return FocusOf(zarvik.MainWindow()); };
   for (std::size_t step = 0; step < expected.size(); ++step) {
     PressKey(VK_TAB);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,11 +62,19 @@ class FakeSaveSteps : public SaveSteps {
     if (target.attributes & 0x1) throw EInOutError(5);
   }
 
-  std::vector<std::wstring> TemporaryCandidates(const std::wstring& folder) override { return NamesIn(folder); }
+  // Symbolic links are listed too, as a folder's entries.
+  std::vector<std::wstring> TemporaryCandidates(const std::wstring& folder) override {
+    std::vector<std::wstring> found = NamesIn(folder);
+    for (const auto& [link, target] : links)
+      if (FolderOf(link) == folder) found.push_back(link.substr(folder.size()));
+    return found;
+  }
 
-  void RemoveUnused(const std::wstring& path) override {
-    auto found = names.find(path);
-    if (found != names.end() && found->second->openCount == 0 && !lockedFolders.count(FolderOf(path))) names.erase(found);
+  void RemoveLeftover(const std::wstring& path) override {
+    auto found = names.find(path);  // a symbolic link is not followed: it is no file here
+    if (found == names.end() || lockedFolders.count(FolderOf(path))) return;
+    const File& file = *found->second;
+    if (file.openCount == 0 && LinksOf(found->second) == 1 && file.bytes.ends_with(kSaveTemporaryMark)) names.erase(found);
   }
 
   std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) override {
@@ -119,6 +128,10 @@ class FakeSaveSteps : public SaveSteps {
     }
     std::string ReadAll() override { return file_->bytes; }
     void WriteAll(std::string_view bytes) override { file_->bytes = std::string(bytes); }
+    void WriteMark(std::uint64_t offset) override {
+      file_->bytes.resize(std::max<std::size_t>(file_->bytes.size(), offset));
+      file_->bytes.replace(offset, kSaveTemporaryMark.size(), kSaveTemporaryMark);
+    }
     void Close() override {
       closed_ = true;
       --file_->openCount;

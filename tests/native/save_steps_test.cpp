@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <string>
@@ -117,9 +118,27 @@ TEST(SaveThroughSteps, SavesInEveryScenarioAndLeavesNothingElse) {
   }
 }
 
+// What a crash may leave that the next save keeps: a temporary that bears no mark, since its bytes
+// were not begun (it is empty) or were complete (they are the crashed save's, or it became a second
+// name of the file just made). No save can tell such a file from a user's of that name.
+void ExpectOnlyUnmarkedTemporariesLeft(FakeSaveSteps& files, const FakeSaveSteps& before, const std::wstring& path) {
+  FakeSaveSteps without = files;
+  for (const std::wstring& folder : {kFolder, kOther}) {
+    for (const std::wstring& name : files.NamesIn(folder)) {
+      const std::wstring full = folder + name;
+      if (before.names.count(full) || !IsSaveTemporaryName(name)) continue;
+      const auto& file = files.names.at(full);
+      const bool secondName = file == files.names.at(files.Follow(path));
+      EXPECT_TRUE(file->bytes.empty() || file->bytes == kNew || secondName) << "left: \"" << file->bytes << "\"";
+      without.names.erase(full);
+    }
+  }
+  ExpectNothingElse(without, before);
+}
+
 // A crash at any step leaves under the name the old bytes or the new ones (none before, none after
 // for a new file; a link that named no file may come to name an empty one). The next save removes
-// what the crashed one left and saves as if nothing had happened.
+// the crashed one's temporary when it was killed while writing it, and saves as if nothing had happened.
 TEST(SaveThroughSteps, ACrashAtAnyStepLeavesTheOldOrTheNewBytes) {
   for (const Scenario& scenario : Scenarios()) {
     if (scenario.inPlace) continue;  // see AFailureAtAnyStep..., and the README on a killed in-place save
@@ -141,6 +160,26 @@ TEST(SaveThroughSteps, ACrashAtAnyStepLeavesTheOldOrTheNewBytes) {
       const std::string newer = "Newer,one\r\n";
       SaveThroughSteps(files, scenario.path, newer);
       EXPECT_EQ(files.Read(scenario.path), newer);
+      ExpectOnlyUnmarkedTemporariesLeft(files, before, scenario.path);
+    }
+  }
+}
+
+// Another save's clean-up of the same folder, run before each step of a save (two programs saving
+// side by side): the save still replaces its file in one step, never writes it in place for it.
+TEST(SaveThroughSteps, AnotherSavesCleanUpAtAnyStepLeavesTheSaveWhole) {
+  for (const Scenario& scenario : Scenarios()) {
+    const int steps = StepsOfASave(scenario);
+    for (int at = 0; at < steps; ++at) {
+      SCOPED_TRACE(testing::Message() << scenario.name << ", clean-up before step " << at << " of " << steps);
+      FakeSaveSteps files;
+      scenario.make(files);
+      const FakeSaveSteps before = files;
+      const auto oldFile = files.names.count(files.Follow(scenario.path)) ? files.names.at(files.Follow(scenario.path)) : nullptr;
+      StoppingSaveSteps racing(files, at, [&](bool) { RemoveSaveLeftovers(files, kFolder, kFolder + L"other.itm"); });
+      SaveThroughSteps(racing, scenario.path, kNew);
+      EXPECT_EQ(files.Read(scenario.path), kNew);
+      EXPECT_EQ(files.names.at(files.Follow(scenario.path)) == oldFile, scenario.inPlace) << "written in place";
       ExpectNothingElse(files, before);
     }
   }
@@ -183,22 +222,38 @@ TEST(SaveThroughSteps, ANewFileWhereNoneCanBeMadeIsRefused) {
   EXPECT_EQ(files.NamesIn(kFolder), Names{});
 }
 
-// Temporaries are recognised by their whole name, in any letter case; one that a running save holds
-// open stays, and so does every other file.
-TEST(SaveThroughSteps, RemovesTheTemporariesThatNoSaveHolds) {
+// Only a killed save's temporary is removed: a name of the temporaries' exact form, a file with one name
+// reached without a link, ending in the mark, held by no one, and not the file being saved.
+TEST(SaveThroughSteps, RemovesOnlyWhatAKilledSaveLeft) {
+  const std::string marked = "half written" + std::string(kSaveTemporaryMark);
   FakeSaveSteps files;
-  const Names others = {L"report.tmp", L"~zv1234.tmp", L"~zv1234g.tmp", L"~zv123456.tmp", L"~zv12345.tmp.bak", L"zv12345.tmp"};
-  for (const std::wstring& name : others) files.names[kFolder + name] = std::make_shared<FakeSaveSteps::File>();
-  for (const wchar_t* name : {L"~zv00001.tmp", L"~ZVA0B0C.TMP", L"~zv12345.tmp"})
-    files.names[kFolder + name] = std::make_shared<FakeSaveSteps::File>();
+  auto file = [&](const std::wstring& path, const std::string& bytes) {
+    auto made = std::make_shared<FakeSaveSteps::File>();
+    made->bytes = bytes;
+    return files.names[path] = made;
+  };
+  const Names kept = {L"report.tmp", L"~zv1234.tmp", L"~zv1234g.tmp", L"~zv123456.tmp", L"~zv12345.tmp.bak",
+                      L"zv12345.tmp", L"~ZVA0B0C.TMP", L"~zvABCDE.tmp", L"~zv0000A.tmp"};
+  for (const std::wstring& name : kept) file(kFolder + name, marked);
+  file(kFolder + L"~zv00003.tmp", kNew);                      // the user's, or a finished save's
+  file(kOther + L"linked.itm", marked);                        // a symbolic link's file elsewhere
+  files.links[kFolder + L"~zv00001.tmp"] = kOther + L"linked.itm";
+  files.names[kOther + L"second.itm"] = file(kFolder + L"~zv00002.tmp", marked);  // a second name
+  file(kFolder + L"~zv12345.tmp", marked);                     // a running save's, held open
   std::unique_ptr<SaveFileHandle> running = files.OpenExisting(kFolder + L"~zv12345.tmp");
+  file(kFolder + L"~zv0abcd.tmp", marked);                     // the file being saved
+  for (const wchar_t* name : {L"~zv00004.tmp", L"~zvfffff.tmp"}) file(kFolder + name, marked);
+  file(kFolder + L"~zv00005.tmp", std::string(kSaveTemporaryMark));  // killed before its first byte
 
-  SaveThroughSteps(files, kFolder + L"list.itm", kNew);
-  Names expected = others;
-  expected.push_back(L"list.itm");
-  expected.push_back(L"~zv12345.tmp");
+  SaveThroughSteps(files, kFolder + L"~zv0abcd.tmp", kNew);
+  Names expected = kept;
+  for (const wchar_t* name : {L"~zv00002.tmp", L"~zv00003.tmp", L"~zv12345.tmp", L"~zv0abcd.tmp"}) expected.push_back(name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files.NamesIn(kFolder), expected);
+  EXPECT_EQ(files.Read(kFolder + L"~zv0abcd.tmp"), kNew);
+  EXPECT_EQ(files.Read(kOther + L"linked.itm"), marked);
+  EXPECT_EQ(files.Read(kOther + L"second.itm"), marked);
+  EXPECT_EQ(files.links.size(), 1u);
 }
 
 TEST(SaveTemporaryName, IsRecognised) {
@@ -208,6 +263,8 @@ TEST(SaveTemporaryName, IsRecognised) {
     EXPECT_TRUE(IsSaveTemporaryName(name)) << std::string(name.begin(), name.end());
   }
   EXPECT_EQ(SaveTemporaryName(0xabc12), L"~zvabc12.tmp");
+  for (const wchar_t* name : {L"~ZVabc12.tmp", L"~zvABC12.tmp", L"~zvabc12.TMP", L"~zv abc1.tmp", L"~zvabcdg.tmp"})
+    EXPECT_FALSE(IsSaveTemporaryName(name)) << std::string(name, name + std::wcslen(name));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_top_level_windows.h"
+#include "ui/window_columns.h"
 #include "winlist/window_record.h"
 
 namespace zarvik {
@@ -23,91 +24,141 @@ TEST(NextSortState, CyclesAscendingAndDescending) {
   }
 }
 
-TEST(SortStateForColumn, PicksTitleClassHandleProcessOrState) {
+TEST(SortStateForColumn, IsTheColumnsOwnSlotAndTheNearestOneOutsideTheTable) {
   struct Case {
     int column;
-    std::uint8_t SortStates::*state;
-  } cases[] = {
-      {-5, &SortStates::titleOrder}, {0, &SortStates::titleOrder},  {1, &SortStates::classOrder},
-      {2, &SortStates::handleOrder}, {3, &SortStates::processOrder}, {4, &SortStates::stateOrder},
-      {7, &SortStates::stateOrder},
-  };
+    std::size_t slot;
+  } cases[] = {{-5, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
-    SortStates states;
-    EXPECT_EQ(&SortStateForColumn(states, c.column), &(states.*c.state));
+    SortStates states(WindowColumns().size());
+    EXPECT_EQ(&SortStateForColumn(states, c.column), &states[c.slot]);
   }
 }
 
 TEST(SortStateForColumn, ClicksAdvanceOnlyTheClickedColumn) {
-  SortStates states;
-  for (int column : {0, 1, 0}) {
+  SortStates states(WindowColumns().size());
+  for (int column : {0, 1, 0, 4}) {
     std::uint8_t& state = SortStateForColumn(states, column);
     state = NextSortState(state);
   }
   // Title, Class, Title: the third click sorts by title descending although Class came between.
-  EXPECT_EQ(states.titleOrder, 2);
-  EXPECT_EQ(states.classOrder, 1);
-  EXPECT_EQ(states.handleOrder, 0);
-  EXPECT_EQ(SortFactor(-1, states), -1);
+  EXPECT_EQ(states, (SortStates{2, 1, 0, 0, 1}));
+  EXPECT_EQ(SortFactor(0, states), -1);
 }
 
-TEST(SortFactor, IsAscendingOnlyForTheDataColumnsAscendingState) {
+TEST(SortFactor, IsAscendingOnlyForTheColumnsAscendingState) {
   struct Case {
-    int data;
+    int column;
     SortStates states;
     int factor;
   } cases[] = {
-      {-1, {1, 0, 0}, 1},  {-1, {2, 1, 1}, -1}, {-1, {0, 1, 1}, -1}, {-7, {1, 2, 2}, 1},
-      {0, {0, 1, 0}, 1},   {0, {1, 2, 1}, -1},  {0, {1, 0, 1}, -1},  {1, {0, 0, 1}, 1},
-      {1, {1, 1, 2}, -1},  {1, {1, 1, 0}, -1},  {2, {1, 1, 1, 0, 1}, -1}, {2, {0, 0, 0, 1, 0}, 1},
-      {2, {1, 1, 1, 2, 1}, -1}, {3, {1, 1, 1, 1, 0}, -1}, {3, {0, 0, 0, 0, 1}, 1}, {5, {1, 1, 1, 1, 2}, -1},
+      {0, {1, 0, 0, 0, 0}, 1},  {0, {2, 1, 1, 1, 1}, -1}, {0, {0, 1, 1, 1, 1}, -1}, {-6, {1, 2, 2, 2, 2}, 1},
+      {1, {0, 1, 0, 0, 0}, 1},  {1, {1, 2, 1, 1, 1}, -1}, {1, {1, 0, 1, 1, 1}, -1}, {2, {0, 0, 1, 0, 0}, 1},
+      {2, {1, 1, 2, 1, 1}, -1}, {2, {1, 1, 0, 1, 1}, -1}, {3, {1, 1, 1, 0, 1}, -1}, {3, {0, 0, 0, 1, 0}, 1},
+      {3, {1, 1, 1, 2, 1}, -1}, {4, {1, 1, 1, 1, 0}, -1}, {4, {0, 0, 0, 0, 1}, 1},  {6, {1, 1, 1, 1, 2}, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "data " << c.data << ", states " << int(c.states.titleOrder)
-                                    << int(c.states.classOrder) << int(c.states.handleOrder)
-                                    << int(c.states.processOrder) << int(c.states.stateOrder));
-    EXPECT_EQ(SortFactor(c.data, c.states), c.factor);
+    SCOPED_TRACE(testing::Message() << "column " << c.column << ", states " << testing::PrintToString(c.states));
+    EXPECT_EQ(SortFactor(c.column, c.states), c.factor);
   }
 }
 
-// The list's rows after a header sort for the column index with these states, through the fake's collation.
-std::vector<std::u16string> SortedColumn(int column, const SortStates& states) {
-  std::vector<WindowRecord> rows = {{{u"banana", "banana"}, {u"ClassB", "ClassB"}, "00000003"},
-                                    {{u"Apple", "Apple"}, {u"classA", "classA"}, "00000001"},
-                                    {{u"apple", std::nullopt}, {u"ClassC", "ClassC"}, "00000010"},
-                                    {{u"Cherry", "Cherry"}, {u"ClassA", std::nullopt}, "00000002"}};
+// Four windows whose texts sort differently in every column, their rows in the enumeration's order.
+class ColumnTable : public testing::Test {
+ protected:
+  ColumnTable() {
+    windows.windows = {
+        {.handle = 0x3, .title = u"banana", .className = u"ClassB", .process = {5, u"zed.exe"}},
+        {.handle = 0x1, .title = u"Apple", .className = u"classA", .visible = false, .process = {12, u"Alpha.exe"}},
+        {.handle = 0x10, .title = u"apple", .className = u"ClassC", .process = {9, u""}},
+        {.handle = 0x2, .title = u"Cherry", .className = u"ClassA", .process = {3, u"beta.exe"}},
+    };
+    windows.windows[0].facts.minimized = true;
+    windows.windows[3].facts.hung = true;
+    for (const auto& window : windows.windows) {
+      rows.emplace_back(WindowRecord{MakeWindowText(window.title, Western()), MakeWindowText(window.className, Western()),
+                                     HandleText(window.handle)},
+                        windows);
+    }
+  }
+
+  // The texts of the column after a header sort by it with these states.
+  std::vector<std::u16string> Sorted(std::span<const WindowColumn> columns, int column, const SortStates& states) {
+    std::vector<const WindowRow*> order;
+    for (const WindowRow& row : rows) order.push_back(&row);
+    std::stable_sort(order.begin(), order.end(), [&](const WindowRow* first, const WindowRow* second) {
+      return SortCompare(columns, windows, column, states, *first, *second) < 0;
+    });
+    std::vector<std::u16string> texts;
+    for (const WindowRow* row : order) texts.push_back(ColumnText(columns, *row, column));
+    return texts;
+  }
+
   FakeTopLevelWindows windows;
-  const int data = column - 1;
-  std::sort(rows.begin(), rows.end(), [&](const WindowRecord& first, const WindowRecord& second) {
-    return SortCompare(windows, data, states, first, second) < 0;
-  });
-  std::vector<std::u16string> texts;
-  for (const WindowRecord& row : rows) texts.push_back(ColumnText(row, column));
-  return texts;
+  std::vector<WindowRow> rows;
+};
+
+// Each column sorts by its own comparison with its own state: the other columns' states are the
+// opposite, so that a column reading another's would sort the wrong way.
+TEST_F(ColumnTable, EveryColumnShowsAndSortsItsTextWithItsOwnState) {
+  struct Case {
+    const char* caption;
+    int width;
+    std::vector<std::u16string> ascending;  // byte order would differ: the collation is the platform's
+  } cases[] = {
+      {"Title", 220, {u"apple", u"Apple", u"banana", u"Cherry"}},
+      {"Class", 150, {u"classA", u"ClassA", u"ClassB", u"ClassC"}},
+      {"Handle", 90, {u"00000001", u"00000002", u"00000003", u"00000010"}},
+      {"Process", 150, {u"(9)", u"Alpha.exe (12)", u"beta.exe (3)", u"zed.exe (5)"}},
+      {"State", 160, {u"", u"hidden", u"minimized", u"not responding"}},
+  };
+  const std::span<const WindowColumn> columns = WindowColumns();
+  ASSERT_EQ(columns.size(), std::size(cases));
+  for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+    const Case& c = cases[column];
+    SCOPED_TRACE(c.caption);
+    EXPECT_STREQ(columns[column].caption, c.caption);
+    EXPECT_EQ(columns[column].width, c.width);
+    SortStates ascending(columns.size(), 2), descending(columns.size(), 1);
+    ascending[column] = 1;
+    descending[column] = 2;
+    EXPECT_EQ(Sorted(columns, column, ascending), c.ascending);
+    EXPECT_EQ(Sorted(columns, column, descending), std::vector(c.ascending.rbegin(), c.ascending.rend()));
+  }
+  EXPECT_EQ(ColumnText(columns, rows[0], -1), u"");
+  EXPECT_EQ(ColumnText(columns, rows[0], 5), u"");
 }
 
-TEST(SortCompare, OrdersTheColumnByThePlatformsCollationAscendingOrDescending) {
-  struct Case {
-    const char* name;
-    int column;
-    SortStates states;
-    std::vector<std::u16string> order;
-  } cases[] = {
-      // Byte order would put "Apple" and "Cherry" first: the collation is the platform's, of the texts
-      // shown, whether or not they have ANSI forms.
-      {"title ascending", 0, {1, 0, 0}, {u"apple", u"Apple", u"banana", u"Cherry"}},
-      {"title descending", 0, {2, 1, 1}, {u"Cherry", u"banana", u"Apple", u"apple"}},
-      {"title not yet sorted", 0, {0, 1, 1}, {u"Cherry", u"banana", u"Apple", u"apple"}},
-      {"class ascending", 1, {2, 1, 2}, {u"classA", u"ClassA", u"ClassB", u"ClassC"}},
-      {"class descending", 1, {1, 2, 1}, {u"ClassC", u"ClassB", u"ClassA", u"classA"}},
-      {"handle ascending", 2, {2, 2, 1}, {u"00000001", u"00000002", u"00000003", u"00000010"}},
-      {"handle descending", 2, {1, 1, 2}, {u"00000010", u"00000003", u"00000002", u"00000001"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(SortedColumn(c.column, c.states), c.order);
+TEST_F(ColumnTable, ReadsProcessAndStateOnlyWhenAColumnAsksAndThenOnce) {
+  const std::span<const WindowColumn> columns = WindowColumns();
+  windows.requests.clear();
+  Sorted(columns, 0, SortStates{1, 0, 0, 0, 0});
+  EXPECT_TRUE(windows.requests.empty()) << "a sort by title reads nothing of the windows";
+  Sorted(columns, 3, SortStates{0, 0, 0, 1, 0});
+  Sorted(columns, 3, SortStates{0, 0, 0, 2, 0});
+  EXPECT_EQ(windows.requests,
+            (std::vector<std::string>{"process 00000003", "process 00000001", "process 00000010", "process 00000002"}));
+}
+
+// A sixth column is one more entry in its table: its header sort keeps its own state, and the State
+// column keeps its.
+TEST_F(ColumnTable, AColumnAddedToATableSharesNoStateWithTheOthers) {
+  std::vector<WindowColumn> columns(WindowColumns().begin(), WindowColumns().end());
+  columns.push_back({"Length", 60,
+                     [](const WindowRow& row) { return std::u16string(row.record.title.text.size(), u'*'); },
+                     [](const TopLevelWindows&, const WindowRow& first, const WindowRow& second) {
+                       return static_cast<int>(first.record.title.text.size()) -
+                              static_cast<int>(second.record.title.text.size());
+                     }});
+  SortStates states(columns.size());
+  for (int column : {5, 4, 4, 5, 5}) {
+    std::uint8_t& state = SortStateForColumn(states, column);
+    state = NextSortState(state);
   }
+  EXPECT_EQ(states, (SortStates{0, 0, 0, 0, 2, 1}));
+  EXPECT_EQ(Sorted(columns, 5, states), (std::vector<std::u16string>{u"*****", u"*****", u"******", u"******"}));
+  EXPECT_EQ(Sorted(columns, 4, states), (std::vector<std::u16string>{u"not responding", u"minimized", u"hidden", u""}));
 }
 
 }  // namespace

@@ -44,15 +44,6 @@ TEST(ParseHandleText, RefusesWhatIsNotOneToEightHexDigits) {
   }
 }
 
-TEST(ColumnText, IsWhatTheListShowsInEachColumn) {
-  const WindowRecord record{{u"Мир, a title", std::nullopt}, {u"Cls", "Cls"}, "0000002A"};
-  EXPECT_EQ(ColumnText(record, 0), u"Мир, a title") << "the real text, also without an ANSI form";
-  EXPECT_EQ(ColumnText(record, 1), u"Cls");
-  EXPECT_EQ(ColumnText(record, 2), u"0000002A");
-  EXPECT_EQ(ColumnText(record, 3), u"");
-  EXPECT_EQ(ColumnText(record, -1), u"");
-}
-
 TEST(WindowRecord, HasAnsiFormsOnlyWhenBothTextsHaveOne) {
   const WindowText withForm{u"Café", "Caf\xE9"}, withoutForm{u"Мир", std::nullopt};
   EXPECT_TRUE((WindowRecord{withForm, withForm, "00000001"}.HasAnsiForms()));

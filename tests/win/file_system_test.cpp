@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "driver.h"
 #include "items/win_class.h"
 #include "platform/errors.h"
+#include "platform/save_steps.h"
 #include "platform/text_win.h"
 
 namespace {
@@ -323,19 +325,92 @@ TEST_F(FileSystemTest, SaveInAFolderWhereNoFileCanBeMadeWritesTheFileInPlace) {
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"list.itm"});
 }
 
-// Temporaries that a killed save left are removed by the next save into that folder; one that a
-// running save holds open, and every other file, stay.
-TEST_F(FileSystemTest, SaveRemovesTheTemporariesOfKilledSaves) {
-  for (const char* name : {"~zv0a1b2.tmp", "~ZV12345.TMP", "~zv99999.tmp", "~zv1234.tmp", "report.tmp"}) WriteBytes(Path(name), "left");
-  FileHold running(Path("~zv99999.tmp"));
-  ASSERT_TRUE(running.Held());
-  files_.SaveFile(Path("list.itm"), "Notepad,memo\r\n");
-  EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"list.itm", "report.tmp", "~zv1234.tmp", "~zv99999.tmp"}));
+std::string Marked(const std::string& bytes) { return bytes + std::string(zarvik::kSaveTemporaryMark); }
+
+// Only what a killed save left is removed by the next save into that folder: a file of the temporaries'
+// exact name, one name, ending in the mark that a save writes while it writes. Every other file stays,
+// also one that bears the mark: a symbolic link of that name and the file it names elsewhere, a second
+// name of another file, the user's own in capitals, one that a running save holds open, and the file
+// being saved.
+TEST_F(FileSystemTest, SaveRemovesOnlyTheTemporariesOfKilledSaves) {
+  const std::string elsewhere = folder_ + " elsewhere";
+  RemoveFolder(elsewhere);
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(elsewhere).c_str(), nullptr));
+  const std::string linked = elsewhere + "\\linked.itm";
+  const std::string second = elsewhere + "\\second.itm";
+  WriteBytes(linked, Marked("linked"));
+  WriteBytes(second, Marked("second"));
+  for (const char* name : {"~zvABCDE.tmp", "~ZVA0B0C.TMP", "~zv99999.tmp", "~zv12345.tmp", "~zv0a1b2.tmp", "~zvfffff.tmp"})
+    WriteBytes(Path(name), Marked("left"));
+  for (const char* name : {"~zv1234.tmp", "report.tmp", "~zv00003.tmp"}) WriteBytes(Path(name), "left");
+  ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(Path("~zv00002.tmp")).c_str(), Utf8ToWide(second).c_str(), nullptr));
+  {
+    UnixSymbolicLink link(Path("~zv00001.tmp"), linked);
+    FileHold running(Path("~zv99999.tmp"));
+    ASSERT_TRUE(running.Held());
+    files_.SaveFile(Path("~zv12345.tmp"), "Notepad,memo\r\n");
+    EXPECT_EQ(FolderEntries(folder_),
+              (std::vector<std::string>{"report.tmp", "~ZVA0B0C.TMP", "~zv00001.tmp", "~zv00002.tmp", "~zv00003.tmp",
+                                        "~zv1234.tmp", "~zv12345.tmp", "~zv99999.tmp", "~zvABCDE.tmp"}));
+    EXPECT_EQ(ReadBytes(Path("~zv12345.tmp")), "Notepad,memo\r\n");
+    EXPECT_EQ(ReadBytes(Path("~zv00001.tmp")), Marked("linked")) << "the link still names the file";
+  }
+  EXPECT_EQ(ReadBytes(linked), Marked("linked"));
+  EXPECT_EQ(ReadBytes(second), Marked("second"));
+  EXPECT_EQ(ReadBytes(Path("~zvABCDE.tmp")), Marked("left"));
+  RemoveFolder(elsewhere);
+}
+
+// Two programs saving into one folder: the other's clean-up runs over and over (a stand-in process)
+// while this one saves again and again. Each save gives the name a new file in one step or fails with
+// an error; none writes the file in place. Meanwhile killed saves' temporaries appear and the stand-in
+// removes them, so that it is seen to run.
+TEST_F(FileSystemTest, SavesBesideAnotherSavesCleanUpReplaceInOneStep) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring sweeper = exe;
+  sweeper = sweeper.substr(0, sweeper.find_last_of(L'\\') + 1) + L"leftover_sweeper.exe";
+  std::wstring line = L"leftover_sweeper.exe \"" + Utf8ToWide(folder_) + L"\\\"";
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(sweeper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  const std::string target = Path("list.itm");
+  WriteBytes(target, "OLD");
+  int replaced = 0;
+  int failed = 0;
+  int swept = 0;
+  for (int save = 0; save < 60; ++save) {
+    const std::string leftover = Path("~zv0c4f1.tmp");
+    WriteBytes(leftover, Marked("killed"));
+    const std::optional<zarvik::e2e::FileIdentity> before = IdentityOf(target);
+    const std::string bytes = "Save," + std::to_string(save) + "\r\n";
+    const int error = ErrorNumberOf([&] { files_.SaveFile(target, bytes); });
+    if (error != 0) {
+      ++failed;
+      ADD_FAILURE() << "save " << save << " failed with error " << error << ": not a failure that the clean-up may cause";
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(target), bytes);
+    EXPECT_NE(IdentityOf(target), before) << "save " << save << " wrote the file in place";
+    ++replaced;
+    for (int wait = 0; wait < 100 && GetFileAttributesW(Utf8ToWide(leftover).c_str()) != INVALID_FILE_ATTRIBUTES; ++wait)
+      Sleep(20);
+    swept += GetFileAttributesW(Utf8ToWide(leftover).c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the stand-in still runs";
+  TerminateProcess(process.hProcess, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_GT(swept, 0) << "the stand-in removed no killed save's temporary";
+  std::printf("zarvik-win: %d saves replaced the file, %d failed; the stand-in removed %d temporaries meanwhile\n",
+              replaced, failed, swept);
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"list.itm"});
 }
 
 // The real file functions, the process ended abruptly at each step of a save (TerminateProcess, as a
-// crash or a kill ends it): the name holds the old bytes or the new ones, and the next save leaves
-// nothing of it behind.
+// crash or a kill ends it): the name holds the old bytes or the new ones, and the next save removes
+// the temporary of one killed while it wrote.
 TEST_F(FileSystemTest, AKilledSaveLeavesTheOldOrTheNewBytes) {
   wchar_t exe[MAX_PATH];
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -376,7 +451,15 @@ TEST_F(FileSystemTest, AKilledSaveLeavesTheOldOrTheNewBytes) {
       }
       files_.SaveFile(target, "NEWER");
       EXPECT_EQ(ReadBytes(target), "NEWER");
-      EXPECT_EQ(FolderEntries(folder_), entries);
+      // Killed before its first byte or after its last, the temporary bears no mark and stays: empty,
+      // whole, or a second name of the new file.
+      for (const std::string& name : FolderEntries(folder_)) {
+        if (std::count(entries.begin(), entries.end(), name)) continue;
+        EXPECT_TRUE(zarvik::IsSaveTemporaryName(Utf8ToWide(name))) << name;
+        const std::string bytes = ReadBytes(Path(name));
+        EXPECT_TRUE(bytes.empty() || bytes == "NEW" || bytes == "NEWER") << name << ": " << bytes;
+        DeleteFileW(Utf8ToWide(Path(name)).c_str());
+      }
       if (code == 0) break;  // the save ran to its end: every step has been killed once
       ASSERT_EQ(code, 9);
     }

@@ -245,13 +245,15 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
                                     {"&Make Batch command", true}, {"-", true}, {"Run as &Administrator", true},
                                     {"Close", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<ShownEntry>{{"Item &Reset", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)),
+            (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true}, {"Select &All\tCtrl+A", true}, {"-", true},
+                                    {"&Filter\tCtrl+F", true}, {"-", true}, {"Item &Reset", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 2)),
             (std::vector<ShownEntry>{{"&Contents", false}, {"&Search for Help On...", false},
                                     {"&How to Use Help", false}, {"&About...", true}}));
   EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()),
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
-                                    {"&Make Batch command", true}}));
+                                    {"&Make Batch command", true}, {"-", true}, {"&Copy\tCtrl+C", true}}));
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
   EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
@@ -330,13 +332,14 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
   EXPECT_FALSE(Plovent1->HideBtn->Cancel);
   HWND form = Plovent1->Handle();
   std::vector<HWND> order;
-  for (HWND item = GetNextDlgTabItem(form, nullptr, FALSE); item && order.size() < 6;
+  for (HWND item = GetNextDlgTabItem(form, nullptr, FALSE); item && order.size() < 7;
        item = GetNextDlgTabItem(form, item, FALSE)) {
     order.push_back(item);
   }
   EXPECT_EQ(order, (std::vector<HWND>{Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
                                       Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle(),
-                                      Plovent1->ListView1->Handle(), Plovent1->HideBtn->Handle()}));
+                                      Plovent1->FilterEdit->Handle(), Plovent1->ListView1->Handle(),
+                                      Plovent1->HideBtn->Handle()}));
   LOGFONTW font{};
   GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
   EXPECT_EQ(std::wstring(font.lfFaceName), L"ＭＳ Ｐゴシック");
@@ -436,29 +439,29 @@ TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   Plovent1->ListView1->Items.Clear();
   auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
   click(0);
-  EXPECT_EQ(Plovent1->TitleOrder(), 1);
+  EXPECT_EQ(Plovent1->SortState(0), 1);
   click(0);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2);
   click(1);
   click(2);
   click(3);
   click(4);
   click(4);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2);
-  EXPECT_EQ(Plovent1->ClassOrder(), 1);
-  EXPECT_EQ(Plovent1->HandleOrder(), 1);
-  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
-  EXPECT_EQ(Plovent1->StateOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2);
+  EXPECT_EQ(Plovent1->SortState(1), 1);
+  EXPECT_EQ(Plovent1->SortState(2), 1);
+  EXPECT_EQ(Plovent1->SortState(3), 1);
+  EXPECT_EQ(Plovent1->SortState(4), 2);
   Plovent1->ItemReset1Click(nullptr);
-  EXPECT_EQ(Plovent1->TitleOrder(), 2) << "Item Reset keeps the states";
-  EXPECT_EQ(Plovent1->ProcessOrder(), 1);
-  EXPECT_EQ(Plovent1->StateOrder(), 2);
+  EXPECT_EQ(Plovent1->SortState(0), 2) << "Item Reset keeps the states";
+  EXPECT_EQ(Plovent1->SortState(3), 1);
+  EXPECT_EQ(Plovent1->SortState(4), 2);
   Plovent1->RefreshBtnClick(nullptr);
-  EXPECT_EQ(Plovent1->TitleOrder(), 0);
-  EXPECT_EQ(Plovent1->ClassOrder(), 0);
-  EXPECT_EQ(Plovent1->HandleOrder(), 0);
-  EXPECT_EQ(Plovent1->ProcessOrder(), 0);
-  EXPECT_EQ(Plovent1->StateOrder(), 0);
+  EXPECT_EQ(Plovent1->SortState(0), 0);
+  EXPECT_EQ(Plovent1->SortState(1), 0);
+  EXPECT_EQ(Plovent1->SortState(2), 0);
+  EXPECT_EQ(Plovent1->SortState(3), 0);
+  EXPECT_EQ(Plovent1->SortState(4), 0);
 }
 
 TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirection) {
@@ -466,9 +469,9 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
+  lower->Data = std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
+  upper->Data = std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);

@@ -1,0 +1,80 @@
+#include "ui/window_columns.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "winlist/window_state.h"
+
+namespace zarvik {
+
+WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
+
+std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
+
+WindowRow::Details& WindowRow::Kept() const {
+  if (!details_) details_ = std::make_unique<Details>();
+  return *details_;
+}
+
+const std::u16string& WindowRow::Process() const {
+  std::optional<std::u16string>& process = Kept().process;
+  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  return *process;
+}
+
+const std::u16string& WindowRow::State() const {
+  std::optional<std::u16string>& state = Kept().state;
+  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
+  return *state;
+}
+
+namespace {
+
+// A handle text's eight ASCII digits as UTF-16, without a string of its own for each comparison.
+struct WideHandleText {
+  explicit WideHandleText(const std::string& text) : length(std::min(text.size(), units.size())) {
+    std::copy_n(text.begin(), length, units.begin());
+  }
+  std::u16string_view View() const { return {units.data(), length}; }
+  std::array<char16_t, 8> units{};
+  std::size_t length;
+};
+
+// The comparisons take the texts where the row keeps them: a sort compares each row many times.
+constexpr WindowColumn kWindowColumns[] = {
+    {"Title", 220, [](const WindowRow& row) { return row.record.title.text; },
+     [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
+       return windows.Collate(first.record.title.text, second.record.title.text);
+     }},
+    {"Class", 150, [](const WindowRow& row) { return row.record.className.text; },
+     [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
+       return windows.Collate(first.record.className.text, second.record.className.text);
+     }},
+    {"Handle", 90,
+     [](const WindowRow& row) { return std::u16string(row.record.handleText.begin(), row.record.handleText.end()); },
+     [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
+       return windows.Collate(WideHandleText(first.record.handleText).View(),
+                              WideHandleText(second.record.handleText).View());
+     }},
+    // Process and State are read at a row's first comparison, so that a sort by them reads every row once.
+    {"Process", 150, [](const WindowRow& row) { return row.Process(); },
+     [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
+       return windows.Collate(first.Process(), second.Process());
+     }},
+    {"State", 160, [](const WindowRow& row) { return row.State(); },
+     [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
+       return windows.Collate(first.State(), second.State());
+     }},
+};
+
+}  // namespace
+
+std::span<const WindowColumn> WindowColumns() { return kWindowColumns; }
+
+std::u16string ColumnText(std::span<const WindowColumn> columns, const WindowRow& row, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return {};
+  return columns[static_cast<std::size_t>(column)].text(row);
+}
+
+}  // namespace zarvik
