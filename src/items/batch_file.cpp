@@ -2,6 +2,17 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+
+// Each text is written for the C run-time's argument splitting (a quote in the text as \", backslashes
+// before a quote doubled, blanks inside quotes) and, around that, for cmd.exe: every metacharacter inside
+// its quoted region, every percent sign doubled, no caret, so that Windows' and Wine's cmd.exe read the
+// line alike (see QuoteState). Of the ways of writing it, the plainest is taken: as much of the
+// text as can be between quotes, then the fewest bytes, so that an ordinary text stands between two quotes
+// as it is. Quotes are never doubled: run-times before 2008 read "" otherwise. A way is refused where a
+// console of another code page could read a byte that matters (a quote or percent sign) as part of a
+// character, or a trail byte as a metacharacter outside quotes: everything that cmd.exe acts on is then
+// read alike in every code page.
 
 namespace zarvik {
 
@@ -27,19 +38,19 @@ constexpr bool IsCmdMetacharacter(unsigned char c) {
 // The readers a batch line meets (the system's ANSI and OEM code pages and every console code page) cut
 // bytes into characters in one of four ways: one byte each (the single-byte pages), as 932 does, as 936,
 // 949 and 950 do (the same lead bytes), or as UTF-8 does.
-const CodePage cuttings[] = {CodePage(437), CodePage(932), CodePage(936), CodePage(65001)};
-const CodePage doubleByteCuttings[] = {CodePage(932), CodePage(936)};
+const CodePage kCuttings[] = {CodePage(437), CodePage(932), CodePage(936), CodePage(65001)};
+const CodePage kDoubleByteCuttings[] = {CodePage(932), CodePage(936)};
 
 // A character that is written as it is and changes no state: ASCII, and nothing that cmd.exe or the
 // run-time acts on, no blank. Looked up, since the writer asks it of every byte.
-constexpr std::array<bool, 256> plainBytes = [] {
+constexpr std::array<bool, 256> kPlainBytes = [] {
   std::array<bool, 256> plain{};
   for (int c = 0x20; c < 0x7F; ++c) {
     plain[c] = c != ' ' && c != '"' && c != '%' && c != '\\' && !IsCmdMetacharacter(static_cast<unsigned char>(c));
   }
   return plain;
 }();
-bool IsPlain(unsigned char c) { return plainBytes[c]; }
+bool IsPlain(unsigned char c) { return kPlainBytes[c]; }
 
 enum class Run : unsigned char {
   none,    // a character of its own
@@ -74,7 +85,7 @@ bool ReadText(std::string_view bytes, const CodePage& page, std::vector<unsigned
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
   if (!ascii) {
     taken.assign(bytes.size() + 1, 0);
-    for (const CodePage& reader : doubleByteCuttings) {
+    for (const CodePage& reader : kDoubleByteCuttings) {
       for (std::size_t at = 0; at < bytes.size();) {
         if (reader.IsLeadByte(static_cast<unsigned char>(bytes[at]))) {
           taken[at + 1] = 1;
@@ -129,19 +140,31 @@ bool ReadText(std::string_view bytes, const CodePage& page, std::vector<unsigned
 // quotes for the one is for the other. What a caret does after a quote that Wine read by looking ahead is
 // not known, so a caret of the text stands after at most one quote byte since the last blank or & | < >:
 // that one quote opened Wine's first level without looking ahead.
-constexpr int stateCount = 6;
-int StateIndex(bool runTimeQuoted, int quotesSinceStop) { return (runTimeQuoted ? 3 : 0) + quotesSinceStop; }
-bool RunTimeQuoted(int state) { return state >= 3; }
-int QuotesSinceStop(int state) { return state % 3; }
-int AfterQuoteByte(int quotesSinceStop) { return quotesSinceStop < 2 ? quotesSinceStop + 1 : 2; }
+struct QuoteState {
+  bool runTimeQuoted = false;
+  int quotesSinceStop = 0;
+
+  // The states are kept in arrays, at these indexes.
+  static constexpr int kCount = 6;
+  static constexpr QuoteState At(int index) { return {index >= 3, index % 3}; }
+  constexpr int Index() const { return (runTimeQuoted ? 3 : 0) + quotesSinceStop; }
+
+  // After a quote byte that toggles the run-time's quotes, or one it reads as a plain quote.
+  constexpr QuoteState Toggled() const { return {!runTimeQuoted, AfterQuoteByte()}; }
+  constexpr QuoteState AfterPlainQuote() const { return {runTimeQuoted, AfterQuoteByte()}; }
+  constexpr QuoteState WithQuotesSinceStop(int quotes) const { return {runTimeQuoted, quotes}; }
+
+ private:
+  constexpr int AfterQuoteByte() const { return quotesSinceStop < 2 ? quotesSinceStop + 1 : 2; }
+};
 
 // What was written to reach a state in a layer, and from which state of the layer before.
 enum class Piece : unsigned char { nothing, toggle, character, percent, quote };
 struct Back {
-  signed char from;
+  signed char from;  // the state's index
   Piece piece;
 };
-using BackLayer = std::array<Back, stateCount>;
+using BackLayer = std::array<Back, QuoteState::kCount>;
 
 // The score of the plainest writing that reaches a state: characters written outside the run-time's
 // quotes, then bytes; the fewer, the plainer.
@@ -153,165 +176,198 @@ struct Score {
     return !other.Reached() || unquoted < other.unquoted || (unquoted == other.unquoted && bytes < other.bytes);
   }
 };
-using Scores = std::array<Score, stateCount>;
-constexpr Score unreached{-1, 0};
+using Scores = std::array<Score, QuoteState::kCount>;
+constexpr Score kUnreached{-1, 0};
 
-// Layers 2i are the boundaries before unit i (and 2n the end), layers 2i + 1 the units; only
-// the states reached are written.
-struct Plan {
-  std::vector<BackLayer> layers;
-  std::vector<Piece> pieces;  // the pieces of the plainest writing, found back from its end
+// What an argument's writing must keep to besides its text.
+struct ArgumentRules {
+  // The text quotes before the argument on the line, which with the run-time's state decide cmd.exe's.
+  int quotesBefore = 0;
+  // A caret of the text stands after at most one quote byte since the last blank or & | < > (see above);
+  // without it the plan tells whether the caret is all that stands in the way.
+  bool caretRule = true;
+  // The argument is the line's last: it may end inside the run-time's quotes, where its end is the
+  // line's, when it cannot end outside them (a caret last, which no quote may follow).
+  bool mayEndQuoted = false;
 };
 
-// Offers the steps from one layer into the next, keeping for each state the plainest.
-struct Offers {
-  Scores& scores;
-  BackLayer& backs;
-  void operator()(int state, const Score& from, int fromState, Piece piece, int bytes, bool unquoted) {
-    const Score score{from.unquoted + (unquoted ? 1 : 0), from.bytes + bytes};
-    if (score.PlainerThan(scores[state])) {
-      scores[state] = score;
-      backs[state] = {static_cast<signed char>(fromState), piece};
-    }
-  }
+// The plainest writing of a text from outside the run-time's quotes back to outside them: as much of the
+// text as can be between quotes, then the fewest bytes. The text's units and the boundaries between them
+// are layers (layer 2i the boundary before unit i and 2n the end, layer 2i + 1 unit i); each step offers
+// the next layer's states from the reached ones, keeping the plainest way into each. Kept from one
+// argument to the next, so that its layers are allocated once.
+class ArgumentPlan {
+ public:
+  // Plans the text's writing; the state it ends in, or empty when there is no writing.
+  std::optional<QuoteState> Make(const Text& text, const ArgumentRules& rules);
+  // Appends the writing planned last, ending in the state that Make gave, to the line.
+  void Write(const Text& text, QuoteState end, std::string& line);
+
+ private:
+  // Nothing, or a quote that toggles the run-time's quotes, at the boundary before unit i.
+  void OfferBoundary(const Text& text, std::size_t i, const ArgumentRules& rules);
+  // A run of plain characters and blanks, unit i.
+  void OfferRun(const Text& text, std::size_t i);
+  // A character of its own, unit i, after quotesBefore text quotes on the line.
+  void OfferCharacter(const Text& text, std::size_t i, int quotesBefore, const ArgumentRules& rules);
+  // Keeps the step into state `to` of the layer when it is the plainest there so far.
+  void Offer(BackLayer& layer, QuoteState to, QuoteState from, Piece piece, int bytes, int unquoted);
+  // The plainest state reached at the end.
+  std::optional<QuoteState> End(bool mayEndQuoted) const;
+
+  std::vector<BackLayer> layers_;
+  std::vector<Piece> pieces_;  // the pieces of the plainest writing, found back from its end
+  Scores scores_{};            // of the states reached in the layer before
+  Scores next_{};              // of the states reached in the layer being offered
 };
 
-// The plainest writing of the text from outside the run-time's quotes back to outside them: as much of
-// the text as can be between quotes, then the fewest bytes. `quoteParity` is the number of text quotes
-// before the argument on the line, which with the run-time's state decides cmd.exe's. False when there
-// is no writing.
-bool PlanArgument(const Text& text, int quoteParity, bool caretRule, bool mayEndQuoted, Plan& plan, int& endState) {
-  const std::size_t count = text.units.size();
-  plan.layers.resize(2 * count + 1);
-  Scores scores, next;
-  scores.fill(unreached);
-  scores[StateIndex(false, 0)] = {0, 0};
-  int quotesBefore = quoteParity;
-  for (std::size_t i = 0;; ++i) {
-    // The boundary: nothing, or a quote that toggles the run-time's quotes (backslashes before it doubled).
-    // No quote where a reader would take it into a character; never two quotes in a row, which the
-    // run-time would read as a plain quote; never a quote after a byte 5E (a caret, or a trail byte that
-    // is one in another code page): Windows' cmd.exe reads ^" as a plain quote, Wine's as a quote.
-    // Nor inside a run of backslashes, so that those before a quote are the run's, doubled for it.
-    const bool afterCaret = i > 0 && text.units[i - 1].back() == '^';
-    const bool insideBackslashes = i > 0 && i < count && Is(text.units[i - 1], '\\') && Is(text.units[i], '\\');
-    const bool mayToggle = !text.nextByteTaken[i] && !insideBackslashes && !(caretRule && afterCaret);
-    const int toggleBytes = static_cast<int>(text.backslashesBefore[i]) + 1;
-    next.fill(unreached);
-    BackLayer& boundaryBacks = plan.layers[2 * i];
-    Offers boundary{next, boundaryBacks};
-    for (int state = 0; state < stateCount; ++state) {
-      const Score& from = scores[state];
-      if (!from.Reached()) continue;
-      boundary(state, from, state, Piece::nothing, 0, false);
-      if (!mayToggle) continue;
-      boundary(StateIndex(!RunTimeQuoted(state), AfterQuoteByte(QuotesSinceStop(state))), from, state, Piece::toggle,
-               toggleBytes, false);
-    }
-    std::swap(scores, next);
-    if (i == count) break;
-
-    // A run of plain characters changes no state, and a quote inside it is never plainer than one at
-    // either end (which it may have: it starts a unit of its own otherwise): it is written as it is. With
-    // blanks in it, it is inside the run-time's quotes throughout: a quote after its start would leave
-    // characters outside them, one before its end likewise.
-    if (text.runs[i] != Run::none) {
-      const int length = static_cast<int>(text.units[i].size());
-      const bool spaced = text.runs[i] == Run::spaced;
-      next.fill(unreached);
-      for (int state = 0; state < stateCount; ++state) {
-        if (!scores[state].Reached()) continue;
-        const bool runTimeQuoted = RunTimeQuoted(state);
-        if (spaced && !runTimeQuoted) continue;
-        const int to = spaced ? StateIndex(true, 0) : state;
-        const Score score{scores[state].unquoted + (runTimeQuoted ? 0 : length), scores[state].bytes + length};
-        if (score.PlainerThan(next[to])) {
-          next[to] = score;
-          plan.layers[2 * i + 1][to] = {static_cast<signed char>(state), Piece::character};
-        }
-      }
-      std::swap(scores, next);
-      continue;
-    }
-
-    const std::string_view character = text.units[i];
-    const auto c = static_cast<unsigned char>(character[0]);
-    next.fill(unreached);
-    Offers written{next, plan.layers[2 * i + 1]};
-    for (int state = 0; state < stateCount; ++state) {
-      const Score& from = scores[state];
-      if (!from.Reached()) continue;
-      const bool runTimeQuoted = RunTimeQuoted(state);
-      const int quotes = QuotesSinceStop(state);
-      const bool cmdQuoted = (quotesBefore + (runTimeQuoted ? 1 : 0)) % 2 == 1;
-      // A boundary quote ends in an ASCII byte: then the character begins one in every reader.
-      const bool toggledBefore = boundaryBacks[state].piece == Piece::toggle;
-      const bool taken = text.nextByteTaken[i] && !toggledBefore;
-      const auto offer = [&](int to, Piece piece, int bytes) { written(to, from, state, piece, bytes, !runTimeQuoted); };
-      if (character.size() > 1 || !IsAscii(c)) {
-        // A trail byte may be '|' or '^', a character of its own in another code page: it stands inside
-        // quotes there, and a '|' there ends the stretch of quotes before a caret. (The line is checked
-        // once more as each reader cuts it.)
-        bool inert = true;
-        int quotesThere = quotes;
-        for (std::size_t at = 1; at < character.size(); ++at) {
-          const auto trail = static_cast<unsigned char>(character[at]);
-          if (!IsAscii(trail) || !IsCmdMetacharacter(trail)) continue;
-          if (!cmdQuoted || (caretRule && trail == '^' && quotesThere == 2)) inert = false;
-          if (trail == '|') quotesThere = 0;
-        }
-        if (inert) offer(StateIndex(runTimeQuoted, quotesThere), Piece::character, static_cast<int>(character.size()));
-      } else if (c == ' ' || c == '\t') {
-        if (runTimeQuoted) offer(StateIndex(true, c == ' ' ? 0 : quotes), Piece::character, 1);
-      } else if (c == '%') {
-        // cmd.exe expands variables inside quotes too; %% is one percent sign.
-        if (!taken) offer(state, Piece::percent, 2);
-      } else if (c == '"') {
-        // n backslashes before a plain quote become 2n + 1 for the run-time (none when a quote of the
-        // boundary stands between, having doubled them).
-        const int backslashes = toggledBefore ? 0 : static_cast<int>(text.backslashesBefore[i]);
-        offer(StateIndex(runTimeQuoted, AfterQuoteByte(quotes)), Piece::quote, backslashes + 2);
-      } else if (IsCmdMetacharacter(c)) {
-        if (!cmdQuoted || (caretRule && c == '^' && quotes == 2)) continue;
-        offer(c == '^' || c == '(' || c == ')' ? state : StateIndex(runTimeQuoted, 0), Piece::character, 1);
-      } else {
-        offer(state, Piece::character, 1);
-      }
-    }
-    std::swap(scores, next);
-    if (c == '"') ++quotesBefore;
+void ArgumentPlan::Offer(BackLayer& layer, QuoteState to, QuoteState from, Piece piece, int bytes, int unquoted) {
+  const Score& start = scores_[from.Index()];
+  const Score score{start.unquoted + unquoted, start.bytes + bytes};
+  if (score.PlainerThan(next_[to.Index()])) {
+    next_[to.Index()] = score;
+    layer[to.Index()] = {static_cast<signed char>(from.Index()), piece};
   }
-  // The last argument may end inside the run-time's quotes, where its end is the line's, when it cannot
-  // end outside them (a caret last, which no quote may follow).
-  endState = -1;
-  for (bool runTimeQuoted : {false, true}) {
-    if (runTimeQuoted && (endState >= 0 || !mayEndQuoted)) break;
-    for (int quotes = 0; quotes < 3; ++quotes) {
-      const int state = StateIndex(runTimeQuoted, quotes);
-      if (scores[state].Reached() && (endState < 0 || scores[state].PlainerThan(scores[endState]))) endState = state;
-    }
-  }
-  return endState >= 0;
 }
 
-// The planned writing, appended to the line.
-void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line) {
+std::optional<QuoteState> ArgumentPlan::Make(const Text& text, const ArgumentRules& rules) {
+  const std::size_t count = text.units.size();
+  layers_.resize(2 * count + 1);
+  scores_.fill(kUnreached);
+  scores_[QuoteState{}.Index()] = {0, 0};
+  int quotesBefore = rules.quotesBefore;
+  for (std::size_t i = 0;; ++i) {
+    OfferBoundary(text, i, rules);
+    if (i == count) break;
+    if (text.runs[i] != Run::none) {
+      OfferRun(text, i);
+    } else {
+      OfferCharacter(text, i, quotesBefore, rules);
+      if (Is(text.units[i], '"')) ++quotesBefore;
+    }
+  }
+  return End(rules.mayEndQuoted);
+}
+
+// No quote where a reader would take it into a character; never two quotes in a row, which the run-time
+// would read as a plain quote; never a quote after a byte 5E (a caret, or a trail byte that is one in
+// another code page): Windows' cmd.exe reads ^" as a plain quote, Wine's as a quote. Nor inside a run of
+// backslashes, so that those before a quote are the run's, doubled for it.
+void ArgumentPlan::OfferBoundary(const Text& text, std::size_t i, const ArgumentRules& rules) {
+  const std::size_t count = text.units.size();
+  const bool afterCaret = i > 0 && text.units[i - 1].back() == '^';
+  const bool insideBackslashes = i > 0 && i < count && Is(text.units[i - 1], '\\') && Is(text.units[i], '\\');
+  const bool mayToggle = !text.nextByteTaken[i] && !insideBackslashes && !(rules.caretRule && afterCaret);
+  const int toggleBytes = static_cast<int>(text.backslashesBefore[i]) + 1;
+  next_.fill(kUnreached);
+  BackLayer& layer = layers_[2 * i];
+  for (int index = 0; index < QuoteState::kCount; ++index) {
+    if (!scores_[index].Reached()) continue;
+    const QuoteState state = QuoteState::At(index);
+    Offer(layer, state, state, Piece::nothing, 0, 0);
+    if (mayToggle) Offer(layer, state.Toggled(), state, Piece::toggle, toggleBytes, 0);
+  }
+  std::swap(scores_, next_);
+}
+
+// A run of plain characters changes no state, and a quote inside it is never plainer than one at either
+// end (which it may have: it starts a unit of its own otherwise): it is written as it is. With blanks in
+// it, it is inside the run-time's quotes throughout: a quote after its start would leave characters
+// outside them, one before its end likewise.
+void ArgumentPlan::OfferRun(const Text& text, std::size_t i) {
+  const int length = static_cast<int>(text.units[i].size());
+  const bool spaced = text.runs[i] == Run::spaced;
+  next_.fill(kUnreached);
+  BackLayer& layer = layers_[2 * i + 1];
+  for (int index = 0; index < QuoteState::kCount; ++index) {
+    if (!scores_[index].Reached()) continue;
+    const QuoteState state = QuoteState::At(index);
+    if (spaced && !state.runTimeQuoted) continue;
+    const QuoteState to = spaced ? QuoteState{true, 0} : state;
+    Offer(layer, to, state, Piece::character, length, state.runTimeQuoted ? 0 : length);
+  }
+  std::swap(scores_, next_);
+}
+
+void ArgumentPlan::OfferCharacter(const Text& text, std::size_t i, int quotesBefore, const ArgumentRules& rules) {
+  const std::string_view character = text.units[i];
+  const auto c = static_cast<unsigned char>(character[0]);
+  const BackLayer& boundary = layers_[2 * i];
+  next_.fill(kUnreached);
+  BackLayer& layer = layers_[2 * i + 1];
+  for (int index = 0; index < QuoteState::kCount; ++index) {
+    if (!scores_[index].Reached()) continue;
+    const QuoteState state = QuoteState::At(index);
+    const int quotes = state.quotesSinceStop;
+    const bool cmdQuoted = (quotesBefore + (state.runTimeQuoted ? 1 : 0)) % 2 == 1;
+    // A boundary quote ends in an ASCII byte: then the character begins one in every reader.
+    const bool toggledBefore = boundary[index].piece == Piece::toggle;
+    const bool taken = text.nextByteTaken[i] && !toggledBefore;
+    const auto offer = [&](QuoteState to, Piece piece, int bytes) {
+      Offer(layer, to, state, piece, bytes, state.runTimeQuoted ? 0 : 1);
+    };
+    if (character.size() > 1 || !IsAscii(c)) {
+      // A trail byte may be '|' or '^', a character of its own in another code page: it stands inside
+      // quotes there, and a '|' there ends the stretch of quotes before a caret. (The line is checked
+      // once more as each reader cuts it.)
+      bool inert = true;
+      int quotesThere = quotes;
+      for (std::size_t at = 1; at < character.size(); ++at) {
+        const auto trail = static_cast<unsigned char>(character[at]);
+        if (!IsAscii(trail) || !IsCmdMetacharacter(trail)) continue;
+        if (!cmdQuoted || (rules.caretRule && trail == '^' && quotesThere == 2)) inert = false;
+        if (trail == '|') quotesThere = 0;
+      }
+      if (inert) offer(state.WithQuotesSinceStop(quotesThere), Piece::character, static_cast<int>(character.size()));
+    } else if (c == ' ' || c == '\t') {
+      if (state.runTimeQuoted) offer(QuoteState{true, c == ' ' ? 0 : quotes}, Piece::character, 1);
+    } else if (c == '%') {
+      // cmd.exe expands variables inside quotes too; %% is one percent sign.
+      if (!taken) offer(state, Piece::percent, 2);
+    } else if (c == '"') {
+      // n backslashes before a plain quote become 2n + 1 for the run-time (none when a quote of the
+      // boundary stands between, having doubled them).
+      const int backslashes = toggledBefore ? 0 : static_cast<int>(text.backslashesBefore[i]);
+      offer(state.AfterPlainQuote(), Piece::quote, backslashes + 2);
+    } else if (IsCmdMetacharacter(c)) {
+      if (!cmdQuoted || (rules.caretRule && c == '^' && quotes == 2)) continue;
+      offer(c == '^' || c == '(' || c == ')' ? state : state.WithQuotesSinceStop(0), Piece::character, 1);
+    } else {
+      offer(state, Piece::character, 1);
+    }
+  }
+  std::swap(scores_, next_);
+}
+
+std::optional<QuoteState> ArgumentPlan::End(bool mayEndQuoted) const {
+  int end = -1;
+  for (bool runTimeQuoted : {false, true}) {
+    if (runTimeQuoted && (end >= 0 || !mayEndQuoted)) break;
+    for (int quotes = 0; quotes < 3; ++quotes) {
+      const int index = QuoteState{runTimeQuoted, quotes}.Index();
+      if (scores_[index].Reached() && (end < 0 || scores_[index].PlainerThan(scores_[end]))) end = index;
+    }
+  }
+  if (end < 0) return std::nullopt;
+  return QuoteState::At(end);
+}
+
+void ArgumentPlan::Write(const Text& text, QuoteState end, std::string& line) {
   if (text.units.empty()) {
     line += "\"\"";
     return;
   }
   const std::size_t layers = 2 * text.units.size() + 1;
-  std::vector<Piece>& pieces = plan.pieces;
-  pieces.resize(layers);
-  int state = endState;
+  pieces_.resize(layers);
+  int state = end.Index();
   for (std::size_t layer = layers; layer-- > 0;) {
-    const Back& back = plan.layers[layer][state];
-    pieces[layer] = back.piece;
+    const Back& back = layers_[layer][state];
+    pieces_[layer] = back.piece;
     state = back.from;
   }
   for (std::size_t layer = 0; layer < layers; ++layer) {
     const std::size_t i = layer / 2;
-    switch (pieces[layer]) {
+    switch (pieces_[layer]) {
       case Piece::nothing: break;
       case Piece::toggle:
         line.append(text.backslashesBefore[i], '\\');
@@ -320,7 +376,7 @@ void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line
       case Piece::character: line += text.units[i]; break;
       case Piece::percent: line += "%%"; break;
       case Piece::quote:
-        line.append((pieces[layer - 1] == Piece::toggle ? 0 : text.backslashesBefore[i]) + 1, '\\');
+        line.append((pieces_[layer - 1] == Piece::toggle ? 0 : text.backslashesBefore[i]) + 1, '\\');
         line += '"';
         break;
     }
@@ -333,7 +389,7 @@ void WriteArgument(const Text& text, Plan& plan, int endState, std::string& line
 bool CaretsFollowAtMostOneQuote(std::string_view line) {
   if (line.find('^') == std::string_view::npos) return true;
   const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
-  for (const CodePage& reader : cuttings) {
+  for (const CodePage& reader : kCuttings) {
     int quotes = 0;
     for (std::size_t at = 0; at < line.size();) {
       const auto byte = static_cast<unsigned char>(line[at]);
@@ -357,15 +413,6 @@ bool CaretsFollowAtMostOneQuote(std::string_view line) {
 
 int BatchFile::LeftOutTotal() const { return std::accumulate(leftOut.begin(), leftOut.end(), 0); }
 
-// Each text is written for the C run-time's argument splitting (a quote in the text as \", backslashes
-// before a quote doubled, blanks inside quotes) and, around that, for cmd.exe: every metacharacter inside
-// its quoted region, every percent sign doubled, no caret, so that Windows' and Wine's cmd.exe read the
-// line alike (see the states above). Of the ways of writing it, the plainest is taken: as much of the
-// text as can be between quotes, then the fewest bytes, so that an ordinary text stands between two quotes
-// as it is. Quotes are never doubled: run-times before 2008 read "" otherwise. A way is refused where a
-// console of another code page could read a byte that matters (a quote or percent sign) as part of a
-// character, or a trail byte as a metacharacter outside quotes: everything that cmd.exe acts on is then
-// read alike in every code page.
 namespace {
 
 // What writing a line needs besides its texts, kept from one line to the next.
@@ -373,7 +420,7 @@ struct LineWriter {
   std::string converted[2];
   std::vector<unsigned char> taken;
   Text read[2];
-  Plan plan;
+  ArgumentPlan plan;
 
   // Appends the line to `out`, or leaves `out` as it was and says why there is none.
   std::optional<BatchRefusal> Write(std::string_view className, std::string_view title, const BatchEncoding& encoding,
@@ -404,18 +451,19 @@ std::optional<BatchRefusal> LineWriter::Write(std::string_view className, std::s
 
   const std::size_t lineStart = out.size();
   out += "Drusk ";
-  int quoteParity = 0;
+  ArgumentRules rules;
   for (int i = 0; i < 2; ++i) {
-    int endState = 0;
-    const bool last = i == 1;
-    if (!read[i].units.empty() && !PlanArgument(read[i], quoteParity, true, last, plan, endState)) {
+    rules.mayEndQuoted = i == 1;
+    std::optional<QuoteState> end = QuoteState{};
+    if (!read[i].units.empty()) end = plan.Make(read[i], rules);
+    if (!end) {
       out.resize(lineStart);
-      return PlanArgument(read[i], quoteParity, false, last, plan, endState) ? BatchRefusal::caretBesideQuotes
-                                                                            : BatchRefusal::unsafeInSomeCodePage;
+      rules.caretRule = false;
+      return plan.Make(read[i], rules) ? BatchRefusal::caretBesideQuotes : BatchRefusal::unsafeInSomeCodePage;
     }
-    WriteArgument(read[i], plan, endState, out);
+    plan.Write(read[i], *end, out);
     out += i == 0 ? " " : "\r\n";
-    quoteParity += read[i].quotes;
+    rules.quotesBefore += read[i].quotes;
   }
   if (!CaretsFollowAtMostOneQuote(std::string_view(out).substr(lineStart))) {
     out.resize(lineStart);

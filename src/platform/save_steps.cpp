@@ -74,7 +74,7 @@ bool SaveOnce(SaveSteps& steps, const std::wstring& path, std::string_view conte
   }
 
   // A hidden or system file stays so also where the replace does not carry the attributes over (Wine).
-  const std::uint32_t kept = target.attributes & (attributeHidden | attributeSystem);
+  const std::uint32_t kept = target.attributes & (kAttributeHidden | kAttributeSystem);
   Temporary fresh;
   try {
     fresh = CreateTemporary(steps, FolderOf(target.path), kept);

@@ -65,8 +65,8 @@ class SaveSteps {
 
 inline constexpr int kErrorFileExists = 80;
 inline constexpr int kErrorAlreadyExists = 183;
-inline constexpr std::uint32_t attributeHidden = 0x2;
-inline constexpr std::uint32_t attributeSystem = 0x4;
+inline constexpr std::uint32_t kAttributeHidden = 0x2;
+inline constexpr std::uint32_t kAttributeSystem = 0x4;
 
 // The name of a save's temporary: "~zv", five lower-case hexadecimal digits, ".tmp" (8.3, so that a
 // path near MAX_PATH stays within it). Only that exact form is one: "~zvABCDE.tmp" is the user's.

@@ -28,9 +28,8 @@ namespace {
 WindowRow& RowOf(const TListItem& item) { return static_cast<WindowListRow&>(*item.Data).row; }
 const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record; }
 
-// How long a window is given to take a Hide or a Show before its State is read anyway, how often it is
-// looked at meanwhile (milliseconds), and for how long at most in one look.
-constexpr std::chrono::milliseconds kChangeDeadline{1000};
+// How often a window acted on is looked at until it takes the change or kChangeDeadline passes
+// (milliseconds), and for how long at most in one look.
 constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
 
@@ -311,14 +310,12 @@ void TPlovent1::Timer1Timer(TObject*) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
     WindowFacts facts = context_.windows.Facts(awaited.window);
-    // A shown window has taken the change once it is back where it can be seen: restored, and moved in
-    // from off the monitors (the move comes after the show).
-    bool taken = !facts.exists || (awaited.hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor);
-    if (!taken && std::chrono::steady_clock::now() < awaited.deadline) {
+    const ChangeState change = ChangeStateOf(facts, awaited.hide);
+    if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
-    if (!taken && facts.elevated) ++unreachedElevated_;
+    if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
     RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }

@@ -55,6 +55,12 @@ std::u16string ProcessText(const WindowProcess& process) {
   return process.imageName.empty() ? id : process.imageName + u" " + id;
 }
 
+ChangeState ChangeStateOf(const WindowFacts& facts, bool hide) {
+  if (!facts.exists) return ChangeState::gone;
+  const bool taken = hide ? !facts.visible : facts.visible && !facts.minimized && facts.onMonitor;
+  return taken ? ChangeState::taken : ChangeState::waiting;
+}
+
 ScreenRect PlaceInWorkArea(const ScreenRect& place, const ScreenRect& workArea) {
   // One axis: the left (top) edge moved as little as it must, the length cut to the area's.
   auto fit = [](int start, int length, int areaStart, int areaEnd) {

@@ -73,6 +73,9 @@ struct ProcessOptions {
   // The Unix locale (LC_ALL) that Wine takes the program's code pages from, "ja_JP.UTF-8" for a Japanese
   // system; the test's own when empty. Ignores showCommand.
   std::string locale;
+  // The standard output and error the program is given (inheritable handles); none when both are null.
+  HANDLE standardOutput = nullptr;
+  HANDLE standardError = nullptr;
   // Written after the program's quoted path exactly as they are, in place of arguments.
   std::optional<std::string> rawArguments;
   // Started with the token that the system links to the test's own elevated one: not elevated, as a user
@@ -509,6 +512,19 @@ class Zarvik {
   HWND main_ = nullptr;
   std::unique_ptr<InputProbe> probe_;  // on the thread of the main window, which the forms share
 };
+
+// zarvik.exe run with a verb as a script runs it, its standard output and error given as pipes that the
+// test reads while it runs, or as files read once it has ended.
+enum class OutputTo { pipe, file };
+struct CommandRun {
+  std::optional<DWORD> exitCode;  // empty when it had not ended at the timeout, and was killed
+  std::string output, errors;     // the bytes written
+  // The classes of the windows of the process seen shown while it ran, looked for every few milliseconds.
+  std::vector<std::string> shownWindows;
+  milliseconds took;
+};
+CommandRun RunZarvikCommand(const std::vector<std::string>& arguments, OutputTo to = OutputTo::pipe,
+                            milliseconds timeout = kDefaultTimeout);
 
 // Chooses the File menu's item and returns the file dialog that its command shows; fails when the item's
 // key reached the menu and no dialog came.

@@ -170,6 +170,12 @@ Process::Process(const ProcessOptions& options) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = *options.showCommand;
   }
+  const bool redirected = options.standardOutput || options.standardError;
+  if (redirected) {
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdOutput = options.standardOutput;
+    startup.hStdError = options.standardError;
+  }
   PROCESS_INFORMATION info{};
   // Under Wine on a busy machine a start now and then fails with an internal error before the program
   // runs; the user would start it again.
@@ -178,10 +184,10 @@ Process::Process(const ProcessOptions& options) {
     const DWORD flags = CREATE_UNICODE_ENVIRONMENT;
     void* block = options.environment.empty() ? nullptr : environment.data();
     const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
-    if (limited ? CreateProcessAsUserA(limited, options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                       flags, block, folder, &startup, &info)
-                : CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, block,
-                                 folder, &startup, &info))
+    if (limited ? CreateProcessAsUserA(limited, options.exePath.c_str(), commandLine.data(), nullptr, nullptr,
+                                       redirected, flags, block, folder, &startup, &info)
+                : CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, redirected, flags,
+                                 block, folder, &startup, &info))
       break;
     DWORD error = GetLastError();
     if (limited && (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)) CloseHandle(limited);

@@ -44,7 +44,7 @@ std::vector<Scenario> Scenarios() {
   return {
       {"new file", [](FakeSaveSteps&) {}, kFolder + L"list.itm", false, false},
       {"plain file", [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm"); }, kFolder + L"list.itm", true, false},
-      {"hidden system file", [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm", attributeHidden | attributeSystem); },
+      {"hidden system file", [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm", kAttributeHidden | kAttributeSystem); },
        kFolder + L"list.itm", true, false},
       {"symbolic link to a file in another folder",
        [=](FakeSaveSteps& f) {
@@ -109,8 +109,8 @@ TEST(SaveThroughSteps, SavesInEveryScenarioAndLeavesNothingElse) {
     const auto newFile = files.names.at(files.Follow(scenario.path));
     EXPECT_EQ(newFile == oldFile, scenario.inPlace) << "written in place: the same file";
     if (oldFile) {
-      EXPECT_EQ(newFile->attributes & (attributeHidden | attributeSystem),
-                oldFile->attributes & (attributeHidden | attributeSystem));
+      EXPECT_EQ(newFile->attributes & (kAttributeHidden | kAttributeSystem),
+                oldFile->attributes & (kAttributeHidden | kAttributeSystem));
     }
     if (files.names.count(kOther + L"second.itm")) {
       EXPECT_EQ(files.Read(kOther + L"second.itm"), kNew);

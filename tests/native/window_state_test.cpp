@@ -137,6 +137,42 @@ TEST(ProcessText, IsTheFileNameAndTheIdOrTheIdAlone) {
   EXPECT_EQ(ProcessText({0, u""}), u"(0)");
 }
 
+TEST(ChangeStateOf, AHideIsTakenOnceHiddenAShowOnceTheWindowCanBeSeen) {
+  struct Case {
+    const char* name;
+    void (*change)(WindowFacts&);
+    ChangeState hide, show;
+  } cases[] = {
+      {"shown on a monitor", [](WindowFacts&) {}, ChangeState::waiting, ChangeState::taken},
+      {"hidden", [](WindowFacts& f) { f.visible = false; }, ChangeState::taken, ChangeState::waiting},
+      {"shown but minimized: not yet restored", [](WindowFacts& f) { f.minimized = true; }, ChangeState::waiting,
+       ChangeState::waiting},
+      {"hidden and minimized", [](WindowFacts& f) { f.visible = false, f.minimized = true; }, ChangeState::taken,
+       ChangeState::waiting},
+      {"shown off the monitors: not yet moved in", [](WindowFacts& f) { f.onMonitor = false; },
+       ChangeState::waiting, ChangeState::waiting},
+      {"hidden off the monitors", [](WindowFacts& f) { f.visible = false, f.onMonitor = false; },
+       ChangeState::taken, ChangeState::waiting},
+      // Reasons that neither change can remove do not hold a change up.
+      {"shown, hung", [](WindowFacts& f) { f.hung = true; }, ChangeState::waiting, ChangeState::taken},
+      {"hidden, hung", [](WindowFacts& f) { f.visible = false, f.hung = true; }, ChangeState::taken,
+       ChangeState::waiting},
+      {"shown, transparent and cloaked", [](WindowFacts& f) { f.layeredAlpha = 0, f.cloaked = true; },
+       ChangeState::waiting, ChangeState::taken},
+      {"shown, zero size", [](WindowFacts& f) { f.rect = {10, 10, 10, 10}; }, ChangeState::waiting,
+       ChangeState::taken},
+      {"gone", [](WindowFacts& f) { f = {}; }, ChangeState::gone, ChangeState::gone},
+      {"gone, with facts left over", [](WindowFacts& f) { f.exists = false; }, ChangeState::gone, ChangeState::gone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowFacts facts = Seen();
+    c.change(facts);
+    EXPECT_EQ(ChangeStateOf(facts, true), c.hide) << "after a Hide";
+    EXPECT_EQ(ChangeStateOf(facts, false), c.show) << "after a Show";
+  }
+}
+
 TEST(PlaceInWorkArea, MovesAsLittleAsItMustAndCutsOnlyWhatDoesNotFit) {
   const ScreenRect work{0, 40, 1280, 800};
   struct Case {

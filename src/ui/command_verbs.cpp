@@ -1,0 +1,135 @@
+#include "ui/command_verbs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "items/win_class.h"
+#include "platform/errors.h"
+#include "winlist/csv_record.h"
+#include "winlist/listing.h"
+#include "winlist/window_state.h"
+
+namespace zarvik {
+namespace {
+
+constexpr std::chrono::milliseconds kChangePoll{10};
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+  return text.size() == lowerCase.size() &&
+         std::equal(text.begin(), text.end(), lowerCase.begin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The windows the listing admits: every one, or with an item file those it names.
+std::vector<WindowRecord> ListedRecords(const VerbContext& context, bool restricted) {
+  const ListingContext listing{context.applicationTitle, restricted ? 1 : 0, 0};
+  std::vector<WindowRecord> records;
+  ListTopLevelWindows(context.windows, listing, WinClass::ItemListContains,
+                      [&](WindowRecord record) { records.push_back(std::move(record)); });
+  return records;
+}
+
+int List(const VerbContext& context) {
+  const bool restricted = context.arguments.size() >= 2;
+  if (restricted) WinClass::LoadItemList(context.arguments[1], context.files);
+  const std::vector<WindowRecord> records = ListedRecords(context, restricted);
+  context.output(CsvRecord({u"Title", u"Class", u"Handle", u"Process", u"State"}));
+  for (const WindowRecord& record : records) {
+    const std::u16string handle(record.handleText.begin(), record.handleText.end());
+    std::u16string process, state;
+    if (auto window = ParseHandleText(record.handleText)) {
+      process = ProcessText(context.windows.ProcessOf(*window));
+      state = ReadStateText(context.windows, *window);
+    }
+    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+  }
+  return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
+}
+
+int HideOrShow(const VerbContext& context, bool hide) {
+  WinClass::LoadItemList(context.arguments[1], context.files);
+  const std::vector<WindowRecord> records = ListedRecords(context, true);
+  if (records.empty()) return kVerbNamesNoWindow;
+  ShowRecordedWindows(context.windows, records, hide);
+
+  struct Awaited {
+    const WindowRecord& record;
+    WindowHandle window;
+    ChangeState state = ChangeState::waiting;
+    WindowFacts facts;
+  };
+  std::vector<Awaited> awaited;
+  for (const WindowRecord& record : records) {
+    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, *window});
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
+  for (;;) {
+    bool waiting = false;
+    for (Awaited& window : awaited) {
+      if (window.state != ChangeState::waiting) continue;
+      window.facts = context.windows.Facts(window.window);
+      window.state = ChangeStateOf(window.facts, hide);
+      waiting = waiting || window.state == ChangeState::waiting;
+    }
+    if (!waiting || std::chrono::steady_clock::now() >= deadline) break;
+    context.sleep(kChangePoll);
+  }
+
+  int code = kVerbDone;
+  for (const Awaited& window : awaited) {
+    if (window.state == ChangeState::taken) continue;
+    const std::u16string state =
+        window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.window, window.facts);
+    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+    code = kVerbNotTaken;
+  }
+  return code;
+}
+
+}  // namespace
+
+std::optional<Verb> VerbOf(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return std::nullopt;
+  const std::pair<std::string_view, Verb> verbs[] = {
+      {"/list", Verb::list}, {"/hide", Verb::hide}, {"/show", Verb::show}, {"/?", Verb::usage}};
+  for (const auto& [word, verb] : verbs) {
+    if (EqualsIgnoringCase(arguments.front(), word)) return verb;
+  }
+  return std::nullopt;
+}
+
+std::string_view VerbUsage() {
+  return "Usage: zarvik.exe [ITEMFILE]          the window, listing only the windows ITEMFILE names\r\n"
+         "       zarvik.exe /list [ITEMFILE]    the windows as CSV: Title,Class,Handle,Process,State\r\n"
+         "       zarvik.exe /hide ITEMFILE      hides the windows ITEMFILE names\r\n"
+         "       zarvik.exe /show ITEMFILE      shows them again without activating them\r\n"
+         "       zarvik.exe /?                  this text\r\n"
+         "Exit codes: 0 done; 1 the item file names no window; 2 some windows did not take the change\r\n"
+         "(each on standard error: class, title, State); 3 the item file could not be read, or a verb\r\n"
+         "lacks its file.\r\n";
+}
+
+int RunVerb(Verb verb, const VerbContext& context) {
+  try {
+    switch (verb) {
+      case Verb::usage:
+        context.output(VerbUsage());
+        return kVerbDone;
+      case Verb::list:
+        return List(context);
+      case Verb::hide:
+      case Verb::show:
+        if (context.arguments.size() < 2) {
+          context.errors(VerbUsage());
+          return kVerbFailed;
+        }
+        return HideOrShow(context, verb == Verb::hide);
+    }
+  } catch (const std::exception& error) {
+    context.errors(ErrorBoxText(error.what()) + "\r\n");
+  }
+  return kVerbFailed;
+}
+
+}  // namespace zarvik
