@@ -87,6 +87,11 @@ WindowText Win32TopLevelWindows::ClassName(WindowHandle window) {
   return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window), ansi_);
 }
 
+// One round trip to the wineserver for another program's window, where its class name takes two.
+std::uint16_t Win32TopLevelWindows::ClassAtom(WindowHandle window) {
+  return static_cast<std::uint16_t>(GetClassWord(WindowOf(window), GCW_ATOM));
+}
+
 // The mark goes on before the hide is asked for, so that a hide the window takes at once is never seen
 // without it. A window property is kept by the window system, on the window, for any process of the
 // desktop to read (a process of a higher integrity level may keep a lower one from setting it).

@@ -239,5 +239,48 @@ TEST(HighDpi, ToldOfAnotherDpiTheWindowTakesTheRectangleAndThatDpisLayout) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+// Another program sends the message with a DPI no monitor has, or with a rectangle no window should
+// take: the first is ignored, the second gives way to the window's own place at the scaled size.
+TEST(HighDpi, AHostileDpiMessageIsIgnoredOrKeepsTheWindowsPlace) {
+  const int dpi = RunDpi() == 96 ? 144 : 96;
+  Zarvik zarvik;
+  HWND main = zarvik.MainWindow();
+  RemoteBuffer buffer(zarvik.process().Handle(), sizeof(RECT));
+  auto send = [&](int sentDpi, const RECT& suggested) {
+    buffer.Write(0, &suggested, sizeof(suggested));
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(sentDpi, sentDpi), buffer.Param(), SMTO_ABORTIFHUNG,
+                               10000, &result) != 0;
+  };
+  const RECT before = StateOf(main).rect;
+  for (int hostile : {9600, 65535, 0, 47, 481}) {
+    SCOPED_TRACE(hostile);
+    ASSERT_TRUE(send(hostile, RECT{10, 10, 20, 20}));
+    const RECT now = StateOf(main).rect;
+    EXPECT_TRUE(EqualRect(&now, &before)) << "the window stays as it was";
+  }
+  ExpectMainLayout(zarvik, RunDpi());
+  struct Case {
+    const char* what;
+    RECT suggested;
+  } cases[] = {{"0 x 0", {0, 0, 0, 0}}, {"on no monitor", {-32768, -32768, -31000, -32000}}, {"50 x 20", {5, 5, 55, 25}}};
+  int from = RunDpi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT was = StateOf(main).rect;
+    const int to = from == dpi ? RunDpi() : dpi;
+    ASSERT_TRUE(send(to, c.suggested));
+    const RECT now = StateOf(main).rect;
+    EXPECT_EQ(now.left, was.left);
+    EXPECT_EQ(now.top, was.top);
+    // Scaled, and no larger than the system lets a window be (the screen and its frame).
+    EXPECT_EQ(now.right - now.left, std::min(MulDiv(was.right - was.left, to, from), GetSystemMetrics(SM_CXMAXTRACK)));
+    EXPECT_EQ(now.bottom - now.top, std::min(MulDiv(was.bottom - was.top, to, from), GetSystemMetrics(SM_CYMAXTRACK)));
+    ExpectMainLayout(zarvik, to);
+    from = to;
+  }
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 }  // namespace
 }  // namespace zarvik::e2e
