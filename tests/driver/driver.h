@@ -281,6 +281,8 @@ int ListedRowOf(const std::vector<ListRow>& rows, HWND window);
 // title, the input-method class, a handle text other than eight upper-case hex digits); empty when it can.
 std::string RowDefect(const ListRow& row);
 
+// The list view of another process (process: a handle of it), or of this one (GetCurrentProcess()), read
+// and worked as any program outside it would: every test layer reads a list through this.
 class RemoteListView {
  public:
   RemoteListView(HWND listView, HANDLE process);
@@ -293,6 +295,9 @@ class RemoteListView {
   // Read through LVM_GETITEMTEXTW, as UTF-8: the texts exactly as the list holds them.
   std::vector<ListRow> RowsUtf8() const;
   std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
+  // Through LVM_GETITEMTEXTW, as UTF-8.
+  std::string ItemTextUtf8(int row, int column) const;
+  std::vector<std::string> ColumnUtf8(int column) const;
   std::vector<int> Selected() const;  // in list order
   int Focused() const;                 // the focused row, -1 when none
   RECT ItemRect(int row) const;        // the whole row, screen coordinates

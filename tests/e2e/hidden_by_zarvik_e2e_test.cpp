@@ -45,7 +45,8 @@ void Refresh(Zarvik& zarvik) { ClickButton(zarvik.Button("&Refresh")); }
 // The mark lives on the window: a later run of Zarvik reads it, Show in that run removes it, and a window
 // hidden by its own program never bears it.
 TEST(HiddenByZarvik, TheMarkOutlivesTheRunThatHidTheWindowAndShowRemovesIt) {
-  Fixture fixture({.windows = {{"marked across runs", "MarkRuns"}, {"hidden by its program", "MarkRuns", Mode::hidden}}});
+  Fixture fixture(
+      {.windows = {{"marked across runs", "MarkRuns"}, {"hidden by its program", "MarkRuns", Mode::hidden}}});
   HWND hidden = fixture.Windows()[0], ownHidden = fixture.Windows()[1];
   {
     Zarvik first;
@@ -112,10 +113,8 @@ TEST(RunAsAdministrator, StartsZarvikAgainWithTheSameArgumentsAndEndsThisRun) {
   // A path relative to the folder the run started in, two blanks, and a quote inside a word, which
   // arguments joined again would not keep.
   const std::string raw = "\"my items.itm\"  other\" word\"";
-  Zarvik old = Zarvik::Started({.exePath = PathBesideTests("zarvik.exe"),
-                                .workingFolder = folder,
-                                .rawArguments = raw,
-                                .limitedToken = true});
+  Zarvik old = Zarvik::Started(
+      {.exePath = PathBesideTests("zarvik.exe"), .workingFolder = folder, .rawArguments = raw, .limitedToken = true});
   EXPECT_EQ(Titles(old.List().Rows()), std::vector<std::string>{"relaunch named"});
   const DWORD oldId = old.process().Id();
 

@@ -5,12 +5,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
-#include "fake_elevation.h"
+#include "driver.h"
 #include "error_box_answerer.h"
+#include "fake_elevation.h"
 #include "no_files.h"
 #include "test_windows.h"
 #include "platform/top_level_windows_win.h"
@@ -72,33 +74,24 @@ class MainWindowDetailColumns : public ::testing::Test {
     made_.push_back(MakeWindow("StateColumns", title, visible));
     return made_.back().get();
   }
-  // The window's row's text as any reader of the list gets it, through the list view control.
+  // The window's row's text as any reader of the list gets it, through the driver's reader.
   std::string Text(HWND window, int column) {
-    HWND list = Plovent1->ListView1->Handle();
-    auto text = [&](int row, int column) {
-      char text[512] = {};
-      LVITEMA item{};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      return std::string(text);
-    };
-    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      if (text(row, 2) == HandleText(HandleOf(window))) return text(row, column);
+    const e2e::RemoteListView list(Plovent1->ListView1->Handle(), GetCurrentProcess());
+    const int row = e2e::RowOf(list.Rows(), window);
+    if (row < 0) {
+      ADD_FAILURE() << "not listed";
+      return {};
     }
-    ADD_FAILURE() << "not listed";
-    return {};
+    return list.ItemText(row, column);
   }
   // Exactly the rows of the windows selected.
   void Select(const std::vector<HWND>& selected) {
-    for (int row = 0; row < Plovent1->ListView1->Items.Count(); ++row) {
-      TListItem* item = Plovent1->ListView1->Items[row];
-      bool chosen = false;
-      for (HWND window : selected) chosen |= std::wstring(AsWide(item->Data->Text(2))) == Utf8ToWide(HandleText(HandleOf(window)));
-      item->SetSelected(chosen);
-    }
+    e2e::RemoteListView list(Plovent1->ListView1->Handle(), GetCurrentProcess());
+    const std::vector<e2e::ListRow> rows = list.Rows();
+    std::vector<int> chosen;
+    for (HWND window : selected) chosen.push_back(e2e::ListedRowOf(rows, window));
+    std::sort(chosen.begin(), chosen.end());
+    list.Select(chosen);
   }
   // Runs the message loop until no row awaits a change any more (the error box, if any, shown and
   // answered in it), or for 5 seconds at most.
