@@ -18,14 +18,18 @@ struct FlatLines : zarvik::ItemLineSink {
   void EndLine() override {
     text.push_back('\r');
     ++count;
+    lineStart = text.size();
   }
+  void DropLine() override { text.resize(lineStart); }
   void Clear() {
     text.clear();
     count = 0;
+    lineStart = 0;
   }
 
   std::string text;
   std::size_t count = 0;
+  std::size_t lineStart = 0;
 };
 
 void ReadAtOnce(std::string_view data, FlatLines& lines) {

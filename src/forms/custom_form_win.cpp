@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "forms/dpi_change.h"
 #include "forms/dpi_win.h"
 #include "forms/forms_internal_win.h"
 #include "forms/menus_win.h"
@@ -74,6 +76,28 @@ void TCustomForm::UpdateIcons() {
   SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
   bigIcon_ = std::move(big);
   smallIcon_ = std::move(small);
+}
+
+namespace {
+
+ScreenRect ScreenRectOf(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+}  // namespace
+
+// The suggested rectangle, or the window's own place at the scaled size where the suggestion is smaller
+// than a window can be or lies off every monitor's work area.
+RECT TCustomForm::BoundsAfterDpiChange(int dpi, const RECT& suggested) {
+  RECT current{};
+  GetWindowRect(Handle(), &current);
+  std::optional<ScreenRect> workArea;
+  if (HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONULL)) {
+    MONITORINFO info{sizeof info};
+    if (GetMonitorInfoW(monitor, &info)) workArea = ScreenRectOf(info.rcWork);
+  }
+  const ScreenRect taken = RectAfterDpiChange(ScreenRectOf(current), ScreenRectOf(suggested), pixelsPerInch_, dpi,
+                                              SystemMetricForDpi(SM_CXMINTRACK, dpi),
+                                              SystemMetricForDpi(SM_CYMINTRACK, dpi), workArea);
+  return {taken.left, taken.top, taken.right, taken.bottom};
 }
 
 void TCustomForm::ChangeDpi(int dpi, const RECT& bounds) {
@@ -263,8 +287,11 @@ void TCustomForm::WndProc(TMessage& Message) {
       return;
     case WM_DPICHANGED:
       // Moved to a monitor of another DPI: the system suggests the rectangle of the same size there.
+      // Any program can send the message: a DPI no monitor has is ignored, a rectangle checked.
       if (Scaled) {
-        ChangeDpi(HIWORD(Message.WParam), *reinterpret_cast<const RECT*>(Message.LParam));
+        const int dpi = HIWORD(Message.WParam);
+        if (IsMonitorDpi(dpi) && IsMonitorDpi(LOWORD(Message.WParam)) && Message.LParam)
+          ChangeDpi(dpi, BoundsAfterDpiChange(dpi, *reinterpret_cast<const RECT*>(Message.LParam)));
         return;
       }
       break;

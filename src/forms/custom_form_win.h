@@ -85,6 +85,7 @@ class TCustomForm : public TWinControl {
   // Takes the font, the layout and the icons of the DPI, and the window the bounds given in pixels; every
   // control is placed once.
   void ChangeDpi(int dpi, const RECT& bounds);
+  RECT BoundsAfterDpiChange(int dpi, const RECT& suggested);
   DWORD FrameStyle() const;
   DWORD FrameExStyle() const;
   // The program's icon on the window's title bar and its task switcher, at the sizes of the form's DPI.

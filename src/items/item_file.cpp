@@ -31,17 +31,23 @@ void ItemLineReader::Feed(std::string_view bytes, ItemLineSink& lines) {
   while (!bytes.empty()) {
     const std::size_t stop = FindLineStop(bytes);
     const std::string_view text = bytes.substr(0, stop);
-    if (!text.empty()) {
-      lines.AppendToLine(text);
-      lineHasBytes_ = true;
+    if (!text.empty() && !lineDropped_) {
+      if (text.size() > kLongestItemLine - lineLength_) {
+        if (lineLength_ > 0) lines.DropLine();
+        lineDropped_ = true;
+      } else {
+        lines.AppendToLine(text);
+        lineLength_ += text.size();
+      }
     }
     if (stop == std::string_view::npos) return;
     if (bytes[stop] == kEndOfData) {
       ended_ = true;
       return;
     }
-    lines.EndLine();
-    lineHasBytes_ = false;
+    if (!lineDropped_) lines.EndLine();
+    lineLength_ = 0;
+    lineDropped_ = false;
     bytes.remove_prefix(stop + 1);
     if (bytes.empty()) {
       afterCarriageReturn_ = true;
@@ -53,8 +59,9 @@ void ItemLineReader::Feed(std::string_view bytes, ItemLineSink& lines) {
 
 void ItemLineReader::Finish(ItemLineSink& lines) {
   // Only a line that holds bytes can be without a line end; an empty one would be an invention.
-  if (lineHasBytes_) lines.EndLine();
-  lineHasBytes_ = false;
+  if (lineLength_ > 0 && !lineDropped_) lines.EndLine();
+  lineLength_ = 0;
+  lineDropped_ = false;
   afterCarriageReturn_ = false;
   ended_ = true;
 }

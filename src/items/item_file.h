@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,18 +8,28 @@
 
 namespace zarvik {
 
+// The longest line that can name a window: a class name and a title of kWindowTextLimit UTF-16 units
+// each, every unit at most 3 bytes in an ANSI code page (UTF-8, where a system has it as its ANSI code
+// page; a double-byte one takes 2), and the comma.
+inline constexpr std::size_t kLongestItemLine = 2 * kWindowTextLimit * 3 + 1;
+
 // Takes the lines of item-file data as the reader finds them: a line's bytes may come in several pieces.
 class ItemLineSink {
  public:
   virtual void AppendToLine(std::string_view bytes) = 0;
   virtual void EndLine() = 0;
+  // The line being read has grown past kLongestItemLine: its bytes so far are forgotten, no more of
+  // them come, and no EndLine follows for it.
+  virtual void DropLine() = 0;
 
  protected:
   ~ItemLineSink() = default;
 };
 
 // Splits item-file data into lines: CR or CR LF ends a line, a lone LF is text, 0x1A ends the data,
-// the last line needs no line end, empty lines stay, nothing is trimmed. It holds no bytes itself.
+// the last line needs no line end, empty lines stay, nothing is trimmed. A line longer than
+// kLongestItemLine names no window and is dropped, so that no more than that of it is ever held. The
+// reader holds no bytes itself.
 class ItemLineReader {
  public:
   // Feeds the next bytes of the file; the lines go to the sink.
@@ -29,7 +40,8 @@ class ItemLineReader {
   bool DataEnded() const { return ended_; }
 
  private:
-  bool lineHasBytes_ = false;
+  std::size_t lineLength_ = 0;  // the bytes of the line being read so far
+  bool lineDropped_ = false;
   bool afterCarriageReturn_ = false;
   bool ended_ = false;
 };

@@ -41,6 +41,8 @@ void ItemLineSet::EndLine() {
   }
 }
 
+void ItemLineSet::DropLine() { buffer_.resize(lineStart_); }
+
 void ItemLineSet::ShrinkToFit() { buffer_.shrink_to_fit(); }
 
 bool ItemLineSet::Contains(std::string_view line) const {

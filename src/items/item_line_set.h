@@ -20,11 +20,14 @@ class ItemLineSet : public ItemLineSink {
  public:
   void AppendToLine(std::string_view bytes) override;
   void EndLine() override;
+  void DropLine() override;
   // Gives back the room that the buffer's growth took and the lines did not fill.
   void ShrinkToFit();
 
   bool Contains(std::string_view line) const;
   std::size_t DistinctLines() const { return count_; }
+  // The memory the set has taken: the room of its buffer and of its table.
+  std::size_t HeldBytes() const { return buffer_.capacity() + slots_.capacity() * sizeof(std::uint32_t); }
 
  private:
   static constexpr char kTerminator = '\r';

@@ -55,6 +55,10 @@ class TopLevelWindows {
   // At most 255 UTF-16 units each, one read a text; empty for a window that has gone.
   virtual WindowText Title(WindowHandle window) = 0;
   virtual WindowText ClassName(WindowHandle window) = 0;
+  // The atom of the window's class: one for each class name on the desktop, whichever program registered
+  // it (the name's letter case does not tell atoms apart), so that windows of one atom have one class
+  // name. 0 for a window that has gone.
+  virtual std::uint16_t ClassAtom(WindowHandle window) = 0;
   // Ask the window to change without waiting for it, so that a window whose program has stopped
   // answering cannot hold this one up; a window that has gone is passed over. Show brings the window
   // back in its most recent size and place without activating it.

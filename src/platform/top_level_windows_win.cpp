@@ -87,6 +87,11 @@ WindowText Win32TopLevelWindows::ClassName(WindowHandle window) {
   return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window), ansi_);
 }
 
+// One round trip to the wineserver for another program's window, where its class name takes two.
+std::uint16_t Win32TopLevelWindows::ClassAtom(WindowHandle window) {
+  return static_cast<std::uint16_t>(GetClassWord(WindowOf(window), GCW_ATOM));
+}
+
 void Win32TopLevelWindows::Hide(WindowHandle window) { ShowWindowAsync(WindowOf(window), SW_HIDE); }
 
 // SW_SHOWNOACTIVATE restores a window that was minimized when it was hidden, as it should, but would

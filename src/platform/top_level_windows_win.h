@@ -28,6 +28,7 @@ class Win32TopLevelWindows : public TopLevelWindows {
   void Enumerate(const std::function<void(WindowHandle window)>& visit) override;
   WindowText Title(WindowHandle window) override;
   WindowText ClassName(WindowHandle window) override;
+  std::uint16_t ClassAtom(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
   WindowFacts Facts(WindowHandle window) override;

@@ -30,6 +30,8 @@ const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record;
 // (milliseconds), and for how long at most in one look.
 constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
+// How long the finder's word on a window without a row stays in the count's place (milliseconds).
+constexpr int kStatusShown = 2500;
 
 }  // namespace
 
@@ -91,7 +93,7 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   CountLabel->Alignment = taCenter;
   CountLabel->Layout = tlCenter;
   CountLabel->SetAlign(alRight);
-  CountLabel->SetWidth(120);
+  CountLabel->SetWidth(200);
 
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -118,6 +120,15 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   CloseBtn = button("&Close", 240, 3, "閉じる", &TPlovent1::CloseBtnClick);
   CloseBtn->SetKind(bkCancel);
   RefreshBtn = button("&Refresh", 156, 2, "Windowリストの再表示", &TPlovent1::RefreshBtnClick);
+
+  WindowFinder1 = new TWindowFinder(this);
+  WindowFinder1->SetParent(Panel2);
+  WindowFinder1->SetBounds(30, 196, 32, 32);
+  WindowFinder1->Hint = "Drag onto a window to select its row";
+  WindowFinder1->ShowHint = true;
+  WindowFinder1->OnTrack = [this](TObject* Sender, HWND Under) { return WindowFinder1Track(Sender, Under); };
+  WindowFinder1->OnDrop = [this](TObject* Sender, HWND Under) { WindowFinder1Drop(Sender, Under); };
+  WindowFinder1->OnCancel = [this](TObject* Sender) { WindowFinder1Cancel(Sender); };
 
   AnimateForm1 = new TAnimateForm(this);
 
@@ -181,6 +192,11 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   Timer1 = new TTimer(this);
   Timer1->SetInterval(kChangePoll);
   Timer1->OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
+
+  StatusTimer = new TTimer(this);
+  StatusTimer->SetEnabled(false);
+  StatusTimer->SetInterval(kStatusShown);
+  StatusTimer->OnTimer = [this](TObject* Sender) { StatusTimerTimer(Sender); };
 }
 
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
@@ -217,6 +233,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
 }
 
 void TPlovent1::ShowCount() {
+  StatusTimer->SetEnabled(false);
   CountLabel->SetCaption(std::to_string(ListView1->Items.Count()) + " of " +
                          std::to_string(ListView1->Items.HeldCount()));
 }
@@ -273,6 +290,57 @@ void TPlovent1::Copy1Click(TObject*) {
 }
 
 void TPlovent1::SelectAll1Click(TObject*) { ListView1->SelectAll(); }
+
+void TPlovent1::ShowStatus(std::u16string_view text, bool forAMoment) {
+  CountLabel->SetCaption(WideToUtf8(AsWide(text)));
+  StatusTimer->SetEnabled(false);
+  StatusTimer->SetEnabled(forAMoment);
+}
+
+void TPlovent1::StatusTimerTimer(TObject*) { ShowCount(); }
+
+TPlovent1::FinderTarget TPlovent1::FinderTargetAt(HWND under) const {
+  if (!under) return {};
+  HWND root = GetAncestor(under, GA_ROOT);
+  DWORD process = 0;
+  GetWindowThreadProcessId(root, &process);
+  if (process == GetCurrentProcessId()) return {nullptr, nullptr, true};
+  // An owned pop-up without a title of its own (a tool window, a drop-down) belongs to its owner's row.
+  for (HWND window = root; window; window = GetWindow(window, GW_OWNER)) {
+    const WindowHandle handle = HandleOf(window);
+    TListItem* item = ListView1->Items.Find(
+        [&](const TListItemData& data) { return static_cast<const WindowListRow&>(data).row.Window() == handle; });
+    if (item) return {item, window, false};
+  }
+  return {nullptr, root, false};
+}
+
+HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
+  FinderTarget target = FinderTargetAt(Under);
+  if (target.own) {
+    ShowStatus(u"Zarvik itself", false);
+  } else if (target.item) {
+    ShowStatus(RowOf(*target.item).record.title.text, false);
+  } else {
+    ShowStatus(target.window ? u"A window without a row" : u"", false);
+  }
+  return target.window;
+}
+
+void TPlovent1::WindowFinder1Drop(TObject*, HWND Under) {
+  FinderTarget target = FinderTargetAt(Under);
+  if (!target.item) {
+    ShowStatus(target.own ? u"Zarvik itself: nothing selected" : u"No row for that window", true);
+    return;
+  }
+  // A row the filter hides comes into view with every other row.
+  if (target.item->Index() < 0) FilterEdit->SetText(u"");
+  ShowCount();
+  ListView1->SelectOnly(target.item);
+  SetFocus(ListView1->Handle());
+}
+
+void TPlovent1::WindowFinder1Cancel(TObject*) { ShowCount(); }
 
 void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 

@@ -11,6 +11,7 @@
 
 #include "components/new_ctrls_win.h"
 #include "components/sys_ctrls_win.h"
+#include "components/window_finder_win.h"
 #include "forms/application_win.h"
 #include "forms/button_win.h"
 #include "forms/dialogs_win.h"
@@ -90,6 +91,10 @@ class TPlovent1 : public TForm {
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* Copy2 = nullptr;
+  // In the button panel: dragged onto a window, selects that window's row.
+  TWindowFinder* WindowFinder1 = nullptr;
+  // Puts the count back in place of what the finder said for a moment.
+  TTimer* StatusTimer = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -109,6 +114,10 @@ class TPlovent1 : public TForm {
   void Filter1Click(TObject* Sender);
   void Copy1Click(TObject* Sender);
   void SelectAll1Click(TObject* Sender);
+  HWND WindowFinder1Track(TObject* Sender, HWND Under);
+  void WindowFinder1Drop(TObject* Sender, HWND Under);
+  void WindowFinder1Cancel(TObject* Sender);
+  void StatusTimerTimer(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
@@ -124,6 +133,16 @@ class TPlovent1 : public TForm {
   std::vector<WindowRecord> SelectedRecords() const;
   // "12 of 340": the rows in view of the rows listed.
   void ShowCount();
+  // The text in the count's place: for as long as the finder is dragged, or for a moment.
+  void ShowStatus(std::u16string_view text, bool forAMoment);
+  // What the finder points at: the row of the window's top-level window, or of the nearest of its owners
+  // that has one, and the window to outline; own is a window of this program.
+  struct FinderTarget {
+    TListItem* item = nullptr;
+    HWND window = nullptr;
+    bool own = false;
+  };
+  FinderTarget FinderTargetAt(HWND under) const;
   // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
   // at the deadline.
   struct AwaitedChange {

@@ -25,8 +25,12 @@ using ItemListQuery = std::function<bool(std::string_view className, std::string
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains);
 
-// Lists the top-level windows: reads each window's title and class name, and hands the record of each
-// window the rule admits to add, in the enumeration's order.
+// The listing rule's tests of the title alone: neither the application's own title nor an empty one.
+bool TitleAdmits(const ListingContext& context, const WindowText& title);
+
+// Lists the top-level windows: reads each window's title and, where the title admits it, its class
+// name, and hands the record of each window the rule admits to add, in the enumeration's order. Each
+// distinct class name is read once, by its class atom, for this listing only.
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
 

@@ -26,6 +26,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
+    case FixtureWindow::Mode::parts: return "parts";
     default: return "shown";
   }
 }

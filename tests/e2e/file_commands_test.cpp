@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -381,11 +382,21 @@ TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   const std::string folder = ScratchFolder("open-too-large");
   WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
   const std::string huge = folder + "\\huge.itm";
+  // 3 GiB of distinct lines, each as long as a line that can name a window may be.
   HANDLE file = CreateFileW(Wide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  LARGE_INTEGER size;
-  size.QuadPart = 3ll << 30;
-  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+  std::string block;
+  std::uint64_t line = 0;
+  for (std::uint64_t written = 0; written < (3ull << 30); written += block.size()) {
+    block.clear();
+    while (block.size() < (1u << 20)) {
+      char number[24];
+      std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(line++));
+      block.append(number).append(1000, 'x').append("\r\n");
+    }
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &done, nullptr)) << GetLastError();
+  }
   CloseHandle(file);
 
   Zarvik zarvik({folder + "\\two.itm"});

@@ -92,14 +92,14 @@ void ExpectMainLayout(const Zarvik& zarvik, int dpi) {
   RECT listRect = RectInParent(GetParent(list.Window()));
   EXPECT_EQ(listRect.left, panelRect.right);
   EXPECT_EQ(listRect.right, client.right);
-  // Above the list the filter field and its count, 23 pixels high at 96 DPI, the count 120 wide.
+  // Above the list the filter field and its count, 23 pixels high at 96 DPI, the count 200 wide.
   RECT strip = RectInParent(GetParent(zarvik.FilterField()));
   EXPECT_NEAR(strip.bottom - strip.top, Scale(23, dpi), 1) << "the filter field's height";
   EXPECT_EQ(RectInParent(list.Window()).top, strip.bottom) << "the list starts below the field";
   RECT field = RectInParent(zarvik.FilterField());
-  EXPECT_NEAR(strip.right - strip.left - (field.right - field.left), Scale(120, dpi), 1) << "the count's width";
+  EXPECT_NEAR(strip.right - strip.left - (field.right - field.left), Scale(200, dpi), 1) << "the count's width";
   SIZE count = TextExtent(zarvik.CountText(), kMainFontHeight, dpi);
-  EXPECT_LE(count.cx, Scale(120, dpi)) << "the count fits";
+  EXPECT_LE(count.cx, Scale(200, dpi)) << "the count fits";
   for (const ButtonDesign& design : kButtons) {
     SCOPED_TRACE(design.caption);
     HWND button = zarvik.Button(design.caption);
@@ -236,6 +236,49 @@ TEST(HighDpi, ToldOfAnotherDpiTheWindowTakesTheRectangleAndThatDpisLayout) {
   EXPECT_EQ(outer.right, suggested.right);
   EXPECT_EQ(outer.bottom, suggested.bottom);
   ExpectMainLayout(zarvik, dpi);
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+// Another program sends the message with a DPI no monitor has, or with a rectangle no window should
+// take: the first is ignored, the second gives way to the window's own place at the scaled size.
+TEST(HighDpi, AHostileDpiMessageIsIgnoredOrKeepsTheWindowsPlace) {
+  const int dpi = RunDpi() == 96 ? 144 : 96;
+  Zarvik zarvik;
+  HWND main = zarvik.MainWindow();
+  RemoteBuffer buffer(zarvik.process().Handle(), sizeof(RECT));
+  auto send = [&](int sentDpi, const RECT& suggested) {
+    buffer.Write(0, &suggested, sizeof(suggested));
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(sentDpi, sentDpi), buffer.Param(), SMTO_ABORTIFHUNG,
+                               10000, &result) != 0;
+  };
+  const RECT before = StateOf(main).rect;
+  for (int hostile : {9600, 65535, 0, 47, 481}) {
+    SCOPED_TRACE(hostile);
+    ASSERT_TRUE(send(hostile, RECT{10, 10, 20, 20}));
+    const RECT now = StateOf(main).rect;
+    EXPECT_TRUE(EqualRect(&now, &before)) << "the window stays as it was";
+  }
+  ExpectMainLayout(zarvik, RunDpi());
+  struct Case {
+    const char* what;
+    RECT suggested;
+  } cases[] = {{"0 x 0", {0, 0, 0, 0}}, {"on no monitor", {-32768, -32768, -31000, -32000}}, {"50 x 20", {5, 5, 55, 25}}};
+  int from = RunDpi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT was = StateOf(main).rect;
+    const int to = from == dpi ? RunDpi() : dpi;
+    ASSERT_TRUE(send(to, c.suggested));
+    const RECT now = StateOf(main).rect;
+    EXPECT_EQ(now.left, was.left);
+    EXPECT_EQ(now.top, was.top);
+    // Scaled, and no larger than the system lets a window be (the screen and its frame).
+    EXPECT_EQ(now.right - now.left, std::min(MulDiv(was.right - was.left, to, from), GetSystemMetrics(SM_CXMAXTRACK)));
+    EXPECT_EQ(now.bottom - now.top, std::min(MulDiv(was.bottom - was.top, to, from), GetSystemMetrics(SM_CYMAXTRACK)));
+    ExpectMainLayout(zarvik, to);
+    from = to;
+  }
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

@@ -67,6 +67,17 @@ class FakeTopLevelWindows : public TopLevelWindows {
     const Window* found = Find(window);
     return MakeWindowText(found ? found->className : std::u16string(), ansi_);
   }
+  // As the window system's atom table gives them: one atom a class name, whatever its letter case.
+  std::uint16_t ClassAtom(WindowHandle window) override {
+    requests.push_back("atom " + HandleText(window));
+    const Window* found = Find(window);
+    if (!found) return 0;
+    std::u16string folded = found->className;
+    for (char16_t& unit : folded) unit = unit < 0x80 ? static_cast<char16_t>(std::tolower(unit)) : unit;
+    auto known = std::find(atomNames_.begin(), atomNames_.end(), folded);
+    if (known == atomNames_.end()) known = atomNames_.insert(atomNames_.end(), folded);
+    return static_cast<std::uint16_t>(0xC000 + (known - atomNames_.begin()));
+  }
   void Hide(WindowHandle window) override { Change(window, "hide ", false); }
   void Show(WindowHandle window) override { Change(window, "show ", true); }
   // The facts as set, with the visibility as Hide and Show left it; a window that has gone has none.
@@ -115,6 +126,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
 
  private:
   const AnsiCodePage& ansi_;
+  std::vector<std::u16string> atomNames_;  // by atom, from 0xC000 on
   Window* Find(WindowHandle handle) {
     for (Window& window : windows) {
       if (window.handle == handle) return &window;

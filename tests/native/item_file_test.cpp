@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "item_lines.h"
+#include "items/item_line_set.h"
 
 namespace zarvik {
 namespace {
@@ -55,7 +56,12 @@ TEST(ItemLineReader, SplitsDataIntoLines) {
       {"Ctrl-Z after a line end", "a\r\x1A\nb", {"a"}},
       {"zero bytes are text", "a\0b\r\n"s, {"a\0b"s}},
       {"high bytes are text", "\x83\x5C,\x82\xA0\r\n", {"\x83\x5C,\x82\xA0"}},
-      {"long line", std::string(100000, 'x') + "\r\n", {std::string(100000, 'x')}},
+      {"the longest line that can name a window", std::string(kLongestItemLine, 'x') + "\r\n",
+       {std::string(kLongestItemLine, 'x')}},
+      {"a longer line is dropped", "a\r\n" + std::string(kLongestItemLine + 1, 'x') + "\r\nb", {"a", "b"}},
+      {"a longer last line without a line end is dropped", "a\r\n" + std::string(kLongestItemLine + 1, 'x'), {"a"}},
+      {"a longer line cut by Ctrl-Z is dropped", std::string(kLongestItemLine + 1, 'x') + "\x1A" "b\r\n", {}},
+      {"a line of line breaks within is measured as one", std::string(kLongestItemLine, '\n') + "x\r\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +71,22 @@ TEST(ItemLineReader, SplitsDataIntoLines) {
       EXPECT_EQ(ReadSplitAt(c.data, split), c.lines) << "split at " << split;
     }
   }
+}
+
+// A stream of one huge line, then short ones, into the item list: the huge line is never held, the
+// memory taken follows the short lines, and they are all found.
+TEST(ItemLineReader, AHugeLineTakesNoMemoryAndTheShortLinesAfterItAreFound) {
+  ItemLineReader reader;
+  ItemLineSet set;
+  const std::string chunk(64 * 1024, 'x');
+  for (int i = 0; i < 4096; ++i) reader.Feed(chunk, set);  // 256 MiB
+  reader.Feed("\r\nClockFrame,Desk clock\r\n" + std::string(100000, 'y') + "\rNotesFrame,memo", set);
+  reader.Finish(set);
+  EXPECT_EQ(set.DistinctLines(), 2u);
+  EXPECT_TRUE(set.Contains("ClockFrame,Desk clock"));
+  EXPECT_TRUE(set.Contains("NotesFrame,memo"));
+  EXPECT_FALSE(set.Contains(std::string(kLongestItemLine, 'x')));
+  EXPECT_LT(set.HeldBytes(), 4 * kLongestItemLine) << "bytes held for two short lines";
 }
 
 TEST(ItemLineReader, JoinsCrAndLfFallingInDifferentChunks) {

@@ -14,6 +14,7 @@ struct ItemLines : ItemLineSink {
     lines.push_back(std::move(pending));
     pending.clear();
   }
+  void DropLine() override { pending.clear(); }
 
   std::vector<std::string> lines;
   std::string pending;

@@ -156,8 +156,42 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
                                                 {Ascii("Clock"), Ascii("ClockFrame"), "FFFFFFFF"},
                                                 {{u"Мир", std::nullopt}, Ascii("NotesFrame"), "00000050"}}));
   EXPECT_TRUE(query.asked.empty());
-  EXPECT_EQ(windows.requests.size(), 2 * windows.windows.size()) << "each title and class read once";
+  std::vector<std::string> classReads, titleReads;
+  for (const std::string& request : windows.requests) {
+    if (request.rfind("class ", 0) == 0) classReads.push_back(request);
+    if (request.rfind("title ", 0) == 0) titleReads.push_back(request);
+  }
+  EXPECT_EQ(titleReads.size(), windows.windows.size()) << "each title read once";
+  EXPECT_EQ(classReads, (std::vector<std::string>{"class 0000002A", "class 8001002C", "class 00000040", "class FFFFFFFF"}))
+      << "each distinct class read once, only for a window whose title the rule admits";
   EXPECT_TRUE(windows.Changes().empty()) << "listing changes no window";
+}
+
+// The names read by atom last for one listing: the next reads them again, and a window whose class has
+// gone meanwhile (atom 0) is read on its own.
+TEST(ListTopLevelWindows, ReadsEachClassOnceByItsAtomForOneListingOnly) {
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x10, u"one", u"FrameA"}, {0x20, u"two", u"framea"}, {0x30, u"three", u"FrameB"},
+                     {0x40, u"four", u"FrameA"}};
+  RecordingQuery query;
+  auto classReads = [&] {
+    std::vector<std::string> reads;
+    for (const std::string& request : windows.requests)
+      if (request.rfind("class ", 0) == 0) reads.push_back(request);
+    windows.requests.clear();
+    return reads;
+  };
+  std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
+  // One atom for the two letter cases, as the window system's atom table has it: its windows read alike.
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("one"), Ascii("FrameA"), "00000010"},
+                                                {Ascii("two"), Ascii("FrameA"), "00000020"},
+                                                {Ascii("three"), Ascii("FrameB"), "00000030"},
+                                                {Ascii("four"), Ascii("FrameA"), "00000040"}}));
+  EXPECT_EQ(classReads(), (std::vector<std::string>{"class 00000010", "class 00000030"}));
+  windows.windows[0].className = u"FrameC";
+  records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
+  EXPECT_EQ(records.front().className, Ascii("FrameC")) << "a name is kept for its listing only";
+  EXPECT_EQ(classReads(), (std::vector<std::string>{"class 00000010", "class 00000020", "class 00000030"}));
 }
 
 TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "items/item_file.h"
 #include "items/win_class.h"
 #include "platform/errors.h"
 #include "platform/save_steps.h"
@@ -547,8 +548,8 @@ void ExpectLoadsAsOneLine(const std::string& path, const std::string& line, int 
 // More than the 32-bit build could hold at once.
 TEST_F(FileSystemTest, AFileOf1Point5GBOfLineEndsLoads) { ExpectLoadsAsOneLine(Path("line ends.itm"), "\r\n", 1536); }
 
-TEST_F(FileSystemTest, AFileBeyond4GiBOfOneLineLoads) {
-  ExpectLoadsAsOneLine(Path("one line.itm"), std::string(65534, 'x') + "\r\n", 4352);
+TEST_F(FileSystemTest, AFileBeyond4GiBOfOneLineRepeatedLoads) {
+  ExpectLoadsAsOneLine(Path("one line.itm"), std::string(1022, 'x') + "\r\n", 4352);
 }
 
 // Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in

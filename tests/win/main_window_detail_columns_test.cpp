@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "driver.h"
 #include "no_files.h"
 #include "test_windows.h"
 #include "platform/top_level_windows_win.h"
@@ -62,24 +63,15 @@ class MainWindowDetailColumns : public ::testing::Test {
     made_.push_back(MakeWindow("StateColumns", title, visible));
     return made_.back().get();
   }
-  // The window's row's text as any reader of the list gets it, through the list view control.
+  // The window's row's text as any reader of the list gets it, through the driver's reader.
   std::string Text(HWND window, int column) {
-    HWND list = Plovent1->ListView1->Handle();
-    auto text = [&](int row, int column) {
-      char text[512] = {};
-      LVITEMA item{};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      return std::string(text);
-    };
-    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      if (text(row, 2) == HandleText(HandleOf(window))) return text(row, column);
+    const e2e::RemoteListView list(Plovent1->ListView1->Handle(), GetCurrentProcess());
+    const int row = e2e::RowOf(list.Rows(), window);
+    if (row < 0) {
+      ADD_FAILURE() << "not listed";
+      return {};
     }
-    ADD_FAILURE() << "not listed";
-    return {};
+    return list.ItemText(row, column);
   }
 
   NoFiles files;
