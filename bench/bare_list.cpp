@@ -19,7 +19,9 @@ struct Listing {
   std::wstring text;
 };
 
-void Append(std::wstring& text, const wchar_t* part, int length) { text.append(part, static_cast<std::size_t>(length)); }
+void Append(std::wstring& text, const wchar_t* part, int length) {
+  text.append(part, static_cast<std::size_t>(length));
+}
 
 BOOL CALLBACK ReadWindow(HWND window, LPARAM data) {
   auto& listing = *reinterpret_cast<Listing*>(data);

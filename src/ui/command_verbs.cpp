@@ -16,9 +16,9 @@ namespace {
 constexpr std::chrono::milliseconds kChangePoll{10};
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  return text.size() == lowerCase.size() &&
-         std::equal(text.begin(), text.end(), lowerCase.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return text.size() == lowerCase.size() && std::equal(text.begin(), text.end(), lowerCase.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 // The windows the listing admits: every one, or with an item file those it names.
@@ -113,11 +113,8 @@ std::string_view VerbUsage() {
 int RunVerb(Verb verb, const VerbContext& context) {
   try {
     switch (verb) {
-      case Verb::usage:
-        context.output(VerbUsage());
-        return kVerbDone;
-      case Verb::list:
-        return List(context);
+      case Verb::usage: context.output(VerbUsage()); return kVerbDone;
+      case Verb::list: return List(context);
       case Verb::hide:
       case Verb::show:
         if (context.arguments.size() < 2) {

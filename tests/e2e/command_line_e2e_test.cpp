@@ -38,14 +38,16 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& bytes) {
           field += bytes[at];
         }
       } else {
-        for (; at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != '"'; ++at)
+        for (; at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != '"';
+             ++at)
           field += bytes[at];
       }
       if (at < bytes.size() && bytes[at] == ',') {
         ++at;
         continue;
       }
-      if (bytes.compare(at, 2, "\r\n") != 0) throw std::runtime_error("a record not ended by CR LF at byte " + std::to_string(at));
+      if (bytes.compare(at, 2, "\r\n") != 0)
+        throw std::runtime_error("a record not ended by CR LF at byte " + std::to_string(at));
       at += 2;
       break;
     }
@@ -126,15 +128,17 @@ TEST(CommandLine, ListWithAnItemFileWritesOnlyTheWindowsItNames) {
                                {"named hidden far away", "CsvNamed", Mode::hiddenOffscreen}}});
   const std::vector<HWND>& windows = fixture.Windows();
   std::string folder = ScratchFolder("command-line-list");
-  std::string path = WriteItemFile(folder, "named windows.itm", "CsvNamed,named hidden far away\r\nCsvNamed,named shown\r\n");
+  std::string path =
+      WriteItemFile(folder, "named windows.itm", "CsvNamed,named hidden far away\r\nCsvNamed,named shown\r\n");
   CommandRun run = RunZarvikCommand({"/list", path});
   EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
   EXPECT_EQ(run.errors, "");
   ExpectNoWindowShown(run);
   // In the listing's order, which is the window system's: the fixture made them in this order, unactivated.
-  std::vector<std::string> lines = {"named shown,CsvNamed," + HandleTextOf(windows[0]) + "," + ProcessTextOf(fixture) + ",\r\n",
-                                    "named hidden far away,CsvNamed," + HandleTextOf(windows[2]) + "," +
-                                        ProcessTextOf(fixture) + ",\"hidden, off-screen\"\r\n"};
+  std::vector<std::string> lines = {
+      "named shown,CsvNamed," + HandleTextOf(windows[0]) + "," + ProcessTextOf(fixture) + ",\r\n",
+      "named hidden far away,CsvNamed," + HandleTextOf(windows[2]) + "," + ProcessTextOf(fixture) +
+          ",\"hidden, off-screen\"\r\n"};
   const std::vector<HWND> order = TopLevelWindows();
   if (std::find(order.begin(), order.end(), windows[0]) > std::find(order.begin(), order.end(), windows[2]))
     std::swap(lines[0], lines[1]);
@@ -284,12 +288,14 @@ TEST(CommandLine, TheReadmesBatchFileHidesASetForARecordingAndShowsItAgain) {
                 "if errorlevel 2 echo Some windows are still shown.\r\n"
                 "call record.cmd\r\n"
                 "zarvik.exe /show work.itm\r\n");
-  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "hide-while-recording.cmd"},
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe",
+               .arguments = {"/c", "hide-while-recording.cmd"},
                .workingFolder = folder});
   ASSERT_EQ(cmd.WaitForExit(std::chrono::seconds(60)), std::optional<DWORD>(0));
   const std::string during = ReadBytes(folder + "\\during.csv");
-  EXPECT_NE(during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) + ",hidden\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) + ",hidden\r\n"),
+      std::string::npos)
       << during;
   EXPECT_NE(during.find("left alone,VerbBatch," + HandleTextOf(other) + "," + ProcessTextOf(fixture) + ",\r\n"),
             std::string::npos)
@@ -327,8 +333,9 @@ TEST(CommandLine, WithoutHandlesItWritesToTheConsoleOfItsCaller) {
   SetStdHandle(STD_OUTPUT_HANDLE, standard[1]);
   SetStdHandle(STD_ERROR_HANDLE, standard[2]);
   EXPECT_EQ(codes, (std::vector<std::optional<DWORD>>{0, 0}));
-  for (const std::string& text : {std::string("Usage: zarvik.exe [ITEMFILE]"), std::string("Title,Class,Handle,Process,State"),
-                                  "Мир 🔴,ConsoleShown," + HandleTextOf(fixture.Windows()[0])}) {
+  for (const std::string& text :
+       {std::string("Usage: zarvik.exe [ITEMFILE]"), std::string("Title,Class,Handle,Process,State"),
+        "Мир 🔴,ConsoleShown," + HandleTextOf(fixture.Windows()[0])}) {
     EXPECT_NE(shown.find(Wide(text)), std::wstring::npos) << text << " in\n" << Utf8(shown);
   }
 }
