@@ -40,7 +40,7 @@ int List(const VerbContext& context) {
     std::u16string process, state;
     if (auto window = ParseHandleText(record.handleText)) {
       process = ProcessText(context.windows.ProcessOf(*window));
-      state = StateText(context.windows.Facts(*window));
+      state = ReadStateText(context.windows, *window);
     }
     context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
   }
@@ -79,7 +79,8 @@ int HideOrShow(const VerbContext& context, bool hide) {
   int code = kVerbDone;
   for (const Awaited& window : awaited) {
     if (window.state == ChangeState::taken) continue;
-    const std::u16string state = window.state == ChangeState::gone ? u"gone" : StateText(window.facts);
+    const std::u16string state =
+        window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.window, window.facts);
     context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
     code = kVerbNotTaken;
   }

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "forms/clipboard_win.h"
+#include "forms/dpi_win.h"
 #include "items/win_class.h"
+#include "platform/errors.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
@@ -168,6 +170,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   N3 = item(File1, "-", nullptr);
   MakeBatchcommand2 = item(File1, "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
   N5 = item(File1, "-", nullptr);
+  RunasAdministrator1 = item(File1, "Run as &Administrator", &TPlovent1::RunasAdministrator1Click);
+  RunasAdministrator1->SetBitmap(SystemIconBitmap(IDI_SHIELD, SystemMetricForDpi(SM_CXSMICON, SystemDpi())));
+  RunasAdministrator1->SetEnabled(!context_.elevation.Elevated());
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
   Copy1 = item(Edit1, "&Copy", &TPlovent1::Copy1Click);
@@ -222,6 +227,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
   const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
+  unreachedElevated_ = 0;
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
@@ -372,15 +378,22 @@ void TPlovent1::Timer1Timer(TObject*) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
     WindowFacts facts = context_.windows.Facts(awaited.window);
-    if (ChangeStateOf(facts, awaited.hide) == ChangeState::waiting &&
-        std::chrono::steady_clock::now() < awaited.deadline) {
+    const ChangeState change = ChangeStateOf(facts, awaited.hide);
+    if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
-    RowOf(*awaited.item).SetState(StateText(facts));
+    if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
-  if (awaited_.empty()) Timer1->SetEnabled(false);
+  if (!awaited_.empty()) return;
+  Timer1->SetEnabled(false);
+  if (int unreached = std::exchange(unreachedElevated_, 0)) throw Exception(UnreachedElevatedText(unreached));
+}
+
+void TPlovent1::RunasAdministrator1Click(TObject*) {
+  if (context_.elevation.RelaunchElevated()) Close();
 }
 
 std::vector<TListItem*> TPlovent1::SelectedItems() const {

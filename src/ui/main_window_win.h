@@ -72,6 +72,8 @@ class TPlovent1 : public TForm {
   TMenuItem* MakeBatchcommand2 = nullptr;
   TMenuItem* N4 = nullptr;
   TMenuItem* N5 = nullptr;
+  // Disabled when Zarvik runs elevated already.
+  TMenuItem* RunasAdministrator1 = nullptr;
   TMenuItem* Edit1 = nullptr;
   TMenuItem* Help1 = nullptr;
   TMenuItem* About2 = nullptr;
@@ -109,6 +111,9 @@ class TPlovent1 : public TForm {
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   void Timer1Timer(TObject* Sender);
+  // Starts Zarvik again elevated with the same arguments, and closes this run once the new one has
+  // started; nothing else when the user declines.
+  void RunasAdministrator1Click(TObject* Sender);
   void FilterEditChange(TObject* Sender);
   bool FilterEditKeyDown(TObject* Sender, WORD Key);
   void Filter1Click(TObject* Sender);
@@ -154,6 +159,8 @@ class TPlovent1 : public TForm {
   ProgramContext& context_;
   SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
+  // Rows awaited that read elevated and did not take their change, told of once none is awaited.
+  int unreachedElevated_ = 0;
   // Made when the filter is first given a text.
   CaseTable upperCase_;
   RowFilter filter_;

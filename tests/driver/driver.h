@@ -76,12 +76,19 @@ struct ProcessOptions {
   // The standard output and error the program is given (inheritable handles); none when both are null.
   HANDLE standardOutput = nullptr;
   HANDLE standardError = nullptr;
+  // Written after the program's quoted path exactly as they are, in place of arguments.
+  std::optional<std::string> rawArguments;
+  // Started with the token that the system links to the test's own elevated one: not elevated, as a user
+  // of an administrator's account starts a program under User Account Control.
+  bool limitedToken = false;
 };
 
 // A started process; killed on destruction if still running.
 class Process {
  public:
   explicit Process(const ProcessOptions& options);
+  // A process that runs already, started by another, found by its id.
+  static std::unique_ptr<Process> Existing(DWORD id);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -97,6 +104,7 @@ class Process {
   void Kill();
 
  private:
+  Process() = default;
   void StartUnderLocale(const ProcessOptions& options);
 
   HANDLE process_ = nullptr;
@@ -105,6 +113,9 @@ class Process {
 };
 
 // Memory in another process, freed on destruction; for messages whose parameters point at memory.
+// The command line of another process, as the process holds it (GetCommandLineW there).
+std::wstring CommandLineOf(HANDLE process);
+
 class RemoteBuffer {
  public:
   RemoteBuffer(HANDLE process, std::size_t size);
@@ -397,6 +408,9 @@ class Fixture {
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
+  // The window calls ShowWindow on itself with the command (SW_HIDE, SW_SHOWNA...), as its own program
+  // hides or shows it; returns once it has.
+  static void ShowsItself(HWND window, int command);
   // Tells the fixture to end and waits for it: its exit code, or empty if it had to be killed.
   std::optional<DWORD> Stop();
   // The windows' handles: those given first, in order, then the counted ones.

@@ -96,6 +96,12 @@ Fixture::Fixture(const FixtureOptions& options) {
   if (!windows_.empty()) process_->Adopt(WindowProcessId(windows_.front()));
 }
 
+void Fixture::ShowsItself(HWND window, int command) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_APP + 1, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, 5000, &result))
+    throw std::runtime_error("the fixture's window did not take the show command");
+}
+
 std::optional<DWORD> Fixture::Stop() {
   SetEvent(quit_);
   std::optional<DWORD> code = process_->WaitForExit(milliseconds(5000));

@@ -293,9 +293,9 @@ TEST(CommandLine, TheReadmesBatchFileHidesASetForARecordingAndShowsItAgain) {
                .workingFolder = folder});
   ASSERT_EQ(cmd.WaitForExit(std::chrono::seconds(60)), std::optional<DWORD>(0));
   const std::string during = ReadBytes(folder + "\\during.csv");
-  EXPECT_NE(
-      during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) + ",hidden\r\n"),
-      std::string::npos)
+  EXPECT_NE(during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) +
+                        ",hidden by Zarvik\r\n"),
+            std::string::npos)
       << during;
   EXPECT_NE(during.find("left alone,VerbBatch," + HandleTextOf(other) + "," + ProcessTextOf(fixture) + ",\r\n"),
             std::string::npos)

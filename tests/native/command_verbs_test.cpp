@@ -117,5 +117,25 @@ TEST(RunVerb, ListsTheWindowsAsTheWindowDoesWithTheirProcessAndState) {
   EXPECT_EQ(run.errors, "");
 }
 
+// The verbs keep the mark as the window does: /hide leaves it, /list reads it, and /list takes it from a
+// window that its program has shown again, which then reads "hidden" when its program hides it.
+TEST(RunVerb, HideMarksAndListReadsTheMarkAndTakesItFromAWindowShownAgain) {
+  FakeFileSystem files;
+  files.files["set.itm"].contents = "Set,marked\r\n";
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x10, u"marked", u"Set"}};
+  windows.windows[0].process = {12, u"a.exe"};
+  EXPECT_EQ(RunWithFakes(Verb::hide, {"/hide", "set.itm"}, files, windows).code, kVerbDone);
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),hidden by Zarvik\r\n");
+  windows.windows[0].visible = true;  // its program shows it
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),\r\n");
+  EXPECT_FALSE(windows.windows[0].marked);
+  windows.windows[0].visible = false;  // and hides it
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),hidden\r\n");
+}
+
 }  // namespace
 }  // namespace zarvik

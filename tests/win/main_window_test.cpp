@@ -13,7 +13,9 @@
 
 #include "driver.h"
 #include "items/win_class.h"
+#include "error_box_answerer.h"
 #include "menu_entries.h"
+#include "fake_elevation.h"
 #include "no_files.h"
 #include "test_windows.h"
 #include "platform/text_win.h"
@@ -33,7 +35,8 @@ class MainWindow : public ::testing::Test {
   void TearDown() override { Application.DestroyForms(); }
   NoFiles files;
   Win32TopLevelWindows topLevelWindows{HandleApplicationException};
-  ProgramContext context{{}, files, topLevelWindows};
+  FakeElevation elevation;
+  ProgramContext context{{}, files, topLevelWindows, elevation};
 };
 
 // The rows as any reader of the list gets them, through the driver's reader, in UTF-8.
@@ -219,7 +222,8 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   EXPECT_EQ(EntriesOf(bar), (std::vector<ShownEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
-                                    {"&Make Batch command", true}, {"-", true}, {"Close", true}}));
+                                    {"&Make Batch command", true}, {"-", true}, {"Run as &Administrator", true},
+                                    {"Close", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)),
             (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true}, {"Select &All\tCtrl+A", true}, {"-", true},
                                     {"&Filter\tCtrl+F", true}, {"-", true}, {"Item &Reset", true}}));
@@ -232,6 +236,55 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
   EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
+}
+
+// File > Run as Administrator, with the system's shield: a relaunch that started closes this run, one the
+// user declined leaves it as it was without a word, and a run that is elevated already offers none.
+TEST_F(MainWindow, RunAsAdministratorClosesOnceTheNewRunStartedAndDoesNothingWhenDeclinedOrElevated) {
+  struct Case {
+    const char* name;
+    bool elevated;
+    bool declined;
+    bool enabled;
+    int relaunches;
+    bool closes;
+  } cases[] = {
+      {"started", false, false, true, 1, true},
+      {"declined", false, true, true, 1, false},
+      {"elevated already", true, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    elevation = FakeElevation{};
+    elevation.elevated = c.elevated;
+    elevation.declined = c.declined;
+    Application.CreateForm(Plovent1, context);
+    HMENU file = GetSubMenu(GetMenu(Plovent1->Handle()), 0);
+    const std::vector<HeldEntry> entries = HeldEntries(file);
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [](const HeldEntry& e) { return e.text == "Run as &Administrator"; });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ(entry->Enabled(), c.enabled);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(GetMenuItemInfoW(file, entry->id, FALSE, &info));
+    BITMAP shield{};
+    ASSERT_NE(info.hbmpItem, nullptr) << "the shield";
+    ASSERT_NE(GetObjectW(info.hbmpItem, sizeof shield, &shield), 0);
+    EXPECT_EQ(shield.bmWidth, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(shield.bmBitsPixel, 32);
+
+    ErrorBoxAnswerer answerer;
+    // As the menu sends it; a disabled item sends nothing.
+    if (c.enabled) SendMessageW(Plovent1->Handle(), WM_COMMAND, MAKEWPARAM(entry->id, 0), 0);
+    answerer.GiveUp();
+    EXPECT_EQ(answerer.Text, L"") << "no error box";
+    EXPECT_EQ(elevation.relaunches, c.relaunches);
+    MSG quit;
+    EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, c.closes) << "the run ends";
+    Application.DestroyForms();
+  }
 }
 
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
