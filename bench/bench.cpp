@@ -415,22 +415,24 @@ SortTimes StateSortSeconds(Zarvik& zarvik, const BareStates& expected, const Pro
 void MeasureAt(int count) {
   std::string scratch = ScratchFolder("bench");
   std::string resultPath = scratch + "\\bare.txt";
-  // The same program listing no rows: an item file that names no window restricts every listing.
-  std::string noWindows = scratch + "\\no windows.itm";
-  std::ofstream(noWindows, std::ios::binary) << "NoSuchClass,no such window\r\n";
+  // The same program listing one row, which it paints as the other paints its first rows, reading the
+  // row's Process and State (which loads the libraries that reading needs): an item file that names one
+  // window restricts every listing.
+  std::string oneWindow = scratch + "\\one window.itm";
+  std::ofstream(oneWindow, std::ios::binary) << "ZvBenchOneRow,the one row\r\n";
 
   std::printf("%d fixture windows, %d repeats: median [lowest .. highest]\n", count, kRepeats);
-  Fixture fixture({.count = count});
+  Fixture fixture({.windows = {{"the one row", "ZvBenchOneRow"}}, .count = count});
   Settle(fixture, resultPath);
   Zarvik zarvik({}, milliseconds(300000));
-  Zarvik empty({noWindows}, milliseconds(60000));
+  Zarvik single({oneWindow}, milliseconds(60000));
   // One above the other, clear of the fixture's windows in the top left corner: each list is painted whole.
   SetWindowPos(zarvik.MainWindow(), nullptr, 360, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(empty.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(single.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ProgramProbe probe(zarvik.List().Window());
   // Unmeasured once each: the first listing after a start is slower for every reader.
   RefreshSeconds(zarvik, probe);
-  ClickSeconds(empty, "&Refresh");
+  ClickSeconds(single, "&Refresh");
   BareEnumeration(false, resultPath);
 
   Samples handled, painted, windowless, windowed, classOnce, idleClick;
@@ -448,12 +450,12 @@ void MeasureAt(int count) {
     handled.Add(refresh.handler);
     painted.Add(refresh.painted);
     if (i % 2 == 1) bare();
-    ClickSeconds(empty, "&Refresh");  // the same history for the program that lists nothing
+    ClickSeconds(single, "&Refresh");  // the same history for the program that lists one row
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   std::vector<ListRow> rows = zarvik.List().Rows();
   PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
-  PROCESS_MEMORY_COUNTERS none = MemoryOf(empty.process().Handle());
+  PROCESS_MEMORY_COUNTERS one = MemoryOf(single.process().Handle());
 
   Samples sort, sortHandler, keys;
   for (int i = 0; i < kRepeats; ++i) {
@@ -492,17 +494,18 @@ void MeasureAt(int count) {
   PrintRatio("title sort, its handler alone, against it", sortHandler, keys, 1.5);
   PrintRatio("State sort, click to sorted, against reading and sorting", stateSort, bareStates, 1.5);
   PrintRatio("State sort, its handler alone, against it", stateSortHandler, bareStates, 1.5);
-  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
+  if (single.List().Count() != 1) throw std::runtime_error("the program restricted to one window does not list one row");
+  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(one.WorkingSetSize)) / (rowCount - 1);
   double peakPerRow =
-      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;
+      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(one.PeakWorkingSetSize)) / (rowCount - 1);
   // A short list's figure carries more of the fixed costs that grow with the first rows.
   const double memoryTarget = count < 2000 ? 450 : 350;
-  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= %.0f)%s;"
+  std::printf("  working set %.1f MB against %.1f MB listing one row: %.0f bytes a row (target <= %.0f)%s;"
               " peak %.0f bytes a row\n",
-              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow, memoryTarget,
+              Megabytes(full.WorkingSetSize), Megabytes(one.WorkingSetSize), perRow, memoryTarget,
               perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
-  empty.Close(milliseconds(60000));
+  single.Close(milliseconds(60000));
 }
 
 }  // namespace
