@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite: native, then the win64 and the win32 tree
-# under Wine side by side, each on a virtual display and in a Wine prefix of its own (each with its
-# text-related end-to-end tests once more under a Japanese system), then checks that two release builds
-# give the same bytes. Each tree's tests run within a time limit (scripts/test-tree.sh), and each tree ends
-# with its time and what was retried. Exits non-zero when any of them fails. Ended by an INT or a TERM, it
-# ends every tree's tests, Wine processes and display before it exits.
+# Installs what is missing, checks the includes against the layers, builds, and runs every test suite:
+# native, then the win64 and the win32 tree under Wine side by side, each on a virtual display and in a
+# Wine prefix of its own (each with its text-related end-to-end tests once more under a Japanese system),
+# then checks that two release builds give the same bytes. Each tree's tests run within a time limit
+# (scripts/test-tree.sh), and each tree ends with its time and what was retried. Exits non-zero when any
+# of them fails. Ended by an INT or a TERM, it ends every tree's tests, Wine processes and display before
+# it exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -52,6 +53,9 @@ run_trees() {  # run_trees LIMIT TREE...
   done
   runners=()
 }
+
+# The includes keep to the layers (what the build alone lets through).
+scripts/check-includes.sh || failed+=(includes)
 
 cmake --preset native >/dev/null
 cmake --build --preset native

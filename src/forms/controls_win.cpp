@@ -95,6 +95,13 @@ TListItem* TListItems::operator[](int index) const {
   return shown_[static_cast<std::size_t>(index)];
 }
 
+TListItem* TListItems::Find(const std::function<bool(const TListItemData& row)>& test) const {
+  for (const auto& item : items_) {
+    if (item->Data && test(*item->Data)) return item.get();
+  }
+  return nullptr;
+}
+
 void TListItems::ApplyFilter() {
   shown_.clear();
   const TLVFilter& filter = view_->filter_;
@@ -491,7 +498,7 @@ TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 1
 TWinControl::CreateParams TLabel::GetCreateParams() {
   return {WC_STATICW, false,
           static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT) |
-                             (Layout == tlCenter ? SS_CENTERIMAGE : 0))};
+                             (Layout == tlCenter ? SS_CENTERIMAGE : 0) | (AutoSize ? 0 : SS_ENDELLIPSIS))};
 }
 
 void TLabel::HandleCreated() { ApplyBounds(); }

@@ -55,6 +55,8 @@ class TListItems {
   int HeldCount() const { return static_cast<int>(items_.size()); }
   // The row at this position among the rows in view.
   TListItem* operator[](int index) const;
+  // The first held row, in view or not, for which the test holds; null when none does.
+  TListItem* Find(const std::function<bool(const TListItemData& row)>& test) const;
   // The view learns of rows cleared and added between the two only at the end; nestable. The program
   // takes no messages in between, so nothing is drawn meanwhile.
   void BeginUpdate();

@@ -25,7 +25,7 @@ const std::u16string& WindowRow::Process() const {
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
   return *state;
 }
 

@@ -76,12 +76,19 @@ struct ProcessOptions {
   // The standard output and error the program is given (inheritable handles); none when both are null.
   HANDLE standardOutput = nullptr;
   HANDLE standardError = nullptr;
+  // Written after the program's quoted path exactly as they are, in place of arguments.
+  std::optional<std::string> rawArguments;
+  // Started with the token that the system links to the test's own elevated one: not elevated, as a user
+  // of an administrator's account starts a program under User Account Control.
+  bool limitedToken = false;
 };
 
 // A started process; killed on destruction if still running.
 class Process {
  public:
   explicit Process(const ProcessOptions& options);
+  // A process that runs already, started by another, found by its id.
+  static std::unique_ptr<Process> Existing(DWORD id);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -97,6 +104,7 @@ class Process {
   void Kill();
 
  private:
+  Process() = default;
   void StartUnderLocale(const ProcessOptions& options);
 
   HANDLE process_ = nullptr;
@@ -105,6 +113,9 @@ class Process {
 };
 
 // Memory in another process, freed on destruction; for messages whose parameters point at memory.
+// The command line of another process, as the process holds it (GetCommandLineW there).
+std::wstring CommandLineOf(HANDLE process);
+
 class RemoteBuffer {
  public:
   RemoteBuffer(HANDLE process, std::size_t size);
@@ -214,6 +225,15 @@ void ClickCentre(HWND window, bool right = false);
 // Moved by SetCursorPos, Wine would move the X server's pointer, whose report of the move comes back later
 // carrying the keys X knows held (none of those sent by SendInput), and Wine would let go of them then.
 bool MovePointer(HWND target, POINT screenPoint);
+// A drag with the left button through the X server, as a mouse makes it: pressed over start on the
+// window (of a thread that an InputProbe watches), moved while held through each of the points, and let
+// go at the last unless release is false (the button then stays held: ReleasePointerButton lets go).
+// Returns once the thread has taken the last move (and the release); throws when an input never reached it.
+void DragPointer(HWND from, POINT start, const std::vector<POINT>& through, bool release = true);
+// Lets go of the held button where the pointer is; true once the window's thread has taken the release
+// (after a drag that the program gave up, the release goes to the window under the pointer).
+bool ReleasePointerButton(HWND from, milliseconds timeout = milliseconds(10000));
+
 // The click as above, on a window of a thread that an InputProbe watches; returns once the thread has
 // taken the button's press. A press that never reached the thread is made again (up to three clicks,
 // each reported); one that reached another window or point, or reached it twice, fails.
@@ -261,6 +281,8 @@ int ListedRowOf(const std::vector<ListRow>& rows, HWND window);
 // title, the input-method class, a handle text other than eight upper-case hex digits); empty when it can.
 std::string RowDefect(const ListRow& row);
 
+// The list view of another process (process: a handle of it), or of this one (GetCurrentProcess()), read
+// and worked as any program outside it would: every test layer reads a list through this.
 class RemoteListView {
  public:
   RemoteListView(HWND listView, HANDLE process);
@@ -273,6 +295,9 @@ class RemoteListView {
   // Read through LVM_GETITEMTEXTW, as UTF-8: the texts exactly as the list holds them.
   std::vector<ListRow> RowsUtf8() const;
   std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
+  // Through LVM_GETITEMTEXTW, as UTF-8.
+  std::string ItemTextUtf8(int row, int column) const;
+  std::vector<std::string> ColumnUtf8(int column) const;
   std::vector<int> Selected() const;  // in list order
   int Focused() const;                 // the focused row, -1 when none
   RECT ItemRect(int row) const;        // the whole row, screen coordinates
@@ -359,7 +384,9 @@ struct FixtureWindow {
   std::string title;      // exact bytes; UTF-8 when unicode
   std::string className;  // exact bytes; UTF-8 when unicode
   // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
-  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent } mode =
+  // parts: shown, with a child control over the lower half of its client area and an owned pop-up without
+  // a title to the right of it.
+  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent, parts } mode =
       Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
@@ -381,6 +408,9 @@ class Fixture {
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
+  // The window calls ShowWindow on itself with the command (SW_HIDE, SW_SHOWNA...), as its own program
+  // hides or shows it; returns once it has.
+  static void ShowsItself(HWND window, int command);
   // Tells the fixture to end and waits for it: its exit code, or empty if it had to be killed.
   std::optional<DWORD> Stop();
   // The windows' handles: those given first, in order, then the counted ones.

@@ -26,6 +26,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
+    case FixtureWindow::Mode::parts: return "parts";
     default: return "shown";
   }
 }
@@ -93,6 +94,12 @@ Fixture::Fixture(const FixtureOptions& options) {
   windows_ = ReadHandles(handlesPath);
   std::remove(handlesPath.c_str());
   if (!windows_.empty()) process_->Adopt(WindowProcessId(windows_.front()));
+}
+
+void Fixture::ShowsItself(HWND window, int command) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_APP + 1, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, 5000, &result))
+    throw std::runtime_error("the fixture's window did not take the show command");
 }
 
 std::optional<DWORD> Fixture::Stop() {

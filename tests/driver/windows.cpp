@@ -270,9 +270,11 @@ WPARAM HeldFlag(WORD key) {
 
 }  // namespace
 
-// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
-void MoveXPointer(POINT screenPoint) {
-  std::string commandLine = "xdotool mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y);
+namespace {
+
+// Runs xdotool with the arguments and waits for it.
+void RunXdotool(const std::string& arguments) {
+  std::string commandLine = "xdotool " + arguments;
   STARTUPINFOA startup{sizeof startup};
   PROCESS_INFORMATION info{};
   if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -283,6 +285,63 @@ void MoveXPointer(POINT screenPoint) {
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
   }
+}
+
+// Waits until the probed thread has taken a message of the kind (or of the other kind, when given) since
+// the mark, of the test when given.
+bool TakenSince(const InputProbe& probe, std::size_t mark, UINT kind,
+                const std::function<bool(const TakenMessage&)>& test = {}, UINT otherKind = 0,
+                milliseconds timeout = kInputTaken) {
+  return WaitUntil(
+      [&] {
+        for (const TakenMessage& message : probe.TakenSince(mark))
+          if ((message.message == kind || (otherKind && message.message == otherKind)) && (!test || test(message)))
+            return true;
+        return false;
+      },
+      timeout);
+}
+
+}  // namespace
+
+// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+void MoveXPointer(POINT screenPoint) {
+  RunXdotool("mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y));
+}
+
+void DragPointer(HWND from, POINT start, const std::vector<POINT>& through, bool release) {
+  const InputProbe& probe = InputProbe::Of(from);
+  if (!MovePointer(from, start)) throw std::runtime_error("the pointer's move onto the drag's start never arrived");
+  // A drag that fails lets go of the button: held, it would keep the next test's clicks from being made.
+  auto fail = [&](const std::string& what) {
+    RunXdotool("mouseup 1");
+    throw std::runtime_error(what + "; " + InputStateText(from));
+  };
+  std::size_t mark = probe.Mark();
+  RunXdotool("mousedown 1");
+  // A press soon after an earlier click on the same spot is a double click to the window system.
+  if (!TakenSince(probe, mark, WM_LBUTTONDOWN, {}, WM_LBUTTONDBLCLK)) fail("the drag's button press never arrived");
+  for (POINT point : through) {
+    mark = probe.Mark();
+    MoveXPointer(point);
+    // Held, the pointer's moves go to the window that took the press: in its client coordinates.
+    POINT client = point;
+    ScreenToClient(from, &client);
+    if (!TakenSince(probe, mark, WM_MOUSEMOVE, [&](const TakenMessage& message) {
+          return GET_X_LPARAM(message.lParam) == client.x && GET_Y_LPARAM(message.lParam) == client.y;
+        }))
+      fail("a move of the drag never arrived at " + std::to_string(point.x) + "," + std::to_string(point.y));
+  }
+  if (release && !ReleasePointerButton(from)) throw std::runtime_error("the drag's release never arrived");
+}
+
+bool ReleasePointerButton(HWND from, milliseconds timeout) {
+  const InputProbe& probe = InputProbe::Of(from);
+  std::size_t mark = probe.Mark();
+  RunXdotool("mouseup 1");
+  bool taken = TakenSince(probe, mark, WM_LBUTTONUP, {}, 0, timeout);
+  WaitUntilAnswered(from);
+  return taken;
 }
 
 bool MovePointer(HWND target, POINT screenPoint) {

@@ -182,6 +182,30 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
   }
 }
 
+// The mark is a property of the window under Zarvik's own name, which any process can read by that name.
+TEST(Win32TopLevelWindows, HideMarksTheWindowItselfAndShowAndUnmarkRemoveTheMark) {
+  Win32TopLevelWindows windows(HandleApplicationException);
+  OwnedWindow owned = MakeWindow("TopLevelMark", "marked", true);
+  const WindowHandle window = HandleOf(owned.get());
+  auto marked = [&] { return GetPropW(owned.get(), L"Zarvik.HiddenByZarvik") != nullptr; };
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  EXPECT_TRUE(marked());
+  EXPECT_TRUE(windows.Facts(window).markedHidden);
+  EXPECT_FALSE(IsWindowVisible(owned.get()));
+  windows.Show(window);
+  EXPECT_FALSE(marked()) << "Show";
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(marked()) << "Unmark";
+  EXPECT_FALSE(IsWindowVisible(owned.get())) << "Unmark changes nothing else";
+  owned.reset();
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(windows.Facts(window).markedHidden) << "a window that has gone";
+}
+
 TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {
   Win32TopLevelWindows windows(HandleApplicationException);
   OwnedWindow windowOwned = MakeWindow("TopLevelProcess", "whose", false);
