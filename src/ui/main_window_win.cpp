@@ -360,7 +360,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
     acted.insert(item);
-    awaited_.push_back({item, *window, Hide, deadline});
+    awaited_.push_back({item, {*window, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
@@ -377,14 +377,14 @@ void TPlovent1::Timer1Timer(TObject*) {
        --left) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
-    WindowFacts facts = context_.windows.Facts(awaited.window);
-    const ChangeState change = ChangeStateOf(facts, awaited.hide);
+    WindowFacts facts;
+    const ChangeState change = LookAtChange(context_.windows, awaited.watch, facts);
     if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
     if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
-    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.watch.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
   if (!awaited_.empty()) return;

@@ -41,6 +41,16 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
   });
 }
 
+namespace {
+
+// Into the work area of the monitor nearest to the window's place, its size kept where it fits.
+void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const WindowFacts& facts) {
+  ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
+  windows.Move(window, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
+}
+
+}  // namespace
+
 void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
   for (const WindowRecord& record : records) {
     auto handle = ParseHandleText(record.handleText);
@@ -53,11 +63,19 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
     // give, and the move is taken after the show, both being queued to the window in turn.
     WindowFacts facts = windows.Facts(*handle);
     windows.Show(*handle);
-    if (facts.exists && !facts.onMonitor) {
-      ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
-      windows.Move(*handle, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
-    }
+    if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
+}
+
+ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
+  facts = windows.Facts(watch.window);
+  const ChangeState state = ChangeStateOf(facts, watch.hide);
+  if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
+      !facts.onMonitor) {
+    MoveOntoMonitor(windows, watch.window, facts);
+    watch.moved = true;
+  }
+  return state;
 }
 
 }  // namespace zarvik
