@@ -42,7 +42,7 @@ int List(const VerbContext& context) {
       process = ProcessText(context.windows.ProcessOf(*window));
       state = ReadStateText(context.windows, *window);
     }
-    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }
@@ -80,7 +80,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
     if (window.state == ChangeState::taken) continue;
     const std::u16string state =
         window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.watch.window, window.facts);
-    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+    context.errors(CsvRecord({window.record.className.Text(), window.record.title.Text(), state}));
     code = kVerbNotTaken;
   }
   return code;
