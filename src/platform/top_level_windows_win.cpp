@@ -133,6 +133,15 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   return facts;
 }
 
+// The class by its atom, which GetClassWord reads from the window system for a window of any process.
+std::optional<WindowIdentity> Win32TopLevelWindows::IdentityOf(WindowHandle handle) {
+  HWND window = WindowOf(handle);
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(window, &process);
+  if (thread == 0) return std::nullopt;
+  return WindowIdentity{process, thread, GetClassWord(window, GCW_ATOM)};
+}
+
 WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
   WindowProcess process;
   DWORD id = 0;

@@ -31,6 +31,7 @@ class Win32TopLevelWindows : public TopLevelWindows {
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
   WindowFacts Facts(WindowHandle window) override;
+  std::optional<WindowIdentity> IdentityOf(WindowHandle window) override;
   WindowProcess ProcessOf(WindowHandle window) override;
   ScreenRect NearestWorkArea(const ScreenRect& rect) override;
   void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override;

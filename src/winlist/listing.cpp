@@ -20,15 +20,32 @@ bool ListingAdmits(const ListingContext& context, const WindowText& title, const
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add) {
   windows.Enumerate([&](WindowHandle window) {
-    WindowRecord record{windows.Title(window), windows.ClassName(window), HandleText(window)};
+    // Who the window is comes first: its texts are then its own or, should it end meanwhile, of a window
+    // that no longer passes as it.
+    const WindowIdentity identity = windows.IdentityOf(window).value_or(WindowIdentity{});
+    WindowRecord record{windows.Title(window), windows.ClassName(window), HandleText(window), identity};
     if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
   });
 }
 
-void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
-  for (const WindowRecord& record : records) {
+bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
+  const std::optional<WindowHandle> handle = ParseHandleText(record.handleText);
+  if (!handle) return false;
+  const std::optional<WindowIdentity> now = windows.IdentityOf(*handle);
+  return now && *now == record.identity;
+}
+
+std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
+                                             bool hide) {
+  std::vector<std::size_t> gone;
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const WindowRecord& record = records[at];
     auto handle = ParseHandleText(record.handleText);
     if (!handle) continue;
+    if (!IsListedWindow(windows, record)) {
+      gone.push_back(at);
+      continue;
+    }
     if (hide) {
       windows.Hide(*handle);
       continue;
@@ -42,6 +59,7 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
       windows.Move(*handle, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
     }
   }
+  return gone;
 }
 
 }  // namespace zarvik

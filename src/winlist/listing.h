@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/top_level_windows.h"
 #include "winlist/window_record.h"
@@ -30,9 +32,15 @@ bool ListingAdmits(const ListingContext& context, const WindowText& title, const
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
 
+// The record's window is still there: its handle names a window of the process, thread and class it was
+// listed with. Once the window has ended, the handle can name another program's new window.
+bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record);
+
 // Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
-// not a handle is passed over. A window shown whose place lies on no monitor is moved into the work area
-// of the nearest one.
-void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide);
+// not a handle is passed over, and so is one whose window has gone (IsListedWindow). A window shown
+// whose place lies on no monitor is moved into the work area of the nearest one. Returns where in the
+// records those stand whose window had gone.
+std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
+                                             bool hide);
 
 }  // namespace zarvik

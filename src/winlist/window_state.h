@@ -8,8 +8,8 @@ namespace zarvik {
 
 // Why a window cannot be seen: empty for one that can; otherwise its reasons, joined by ", ", in this
 // order: "hidden", "minimized", "off-screen", "zero size", "transparent", "cloaked", "not responding",
-// "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. A
-// window that has gone has no state.
+// "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. For a
+// window that has gone: "gone", alone.
 std::u16string StateText(const WindowFacts& facts);
 
 // "notepad.exe (1204)": the program's file name and the process id in decimal; "(1204)" when the name

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
     bool visible = true;
     WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
     WindowProcess process;
+    WindowIdentity identity;
   };
 
   explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
@@ -77,6 +79,11 @@ class FakeTopLevelWindows : public TopLevelWindows {
     WindowFacts facts = found->facts;
     facts.visible = found->visible;
     return facts;
+  }
+  // Not noted among the requests: every listing and every action asks it.
+  std::optional<WindowIdentity> IdentityOf(WindowHandle window) override {
+    const Window* found = Find(window);
+    return found ? std::optional<WindowIdentity>(found->identity) : std::nullopt;
   }
   WindowProcess ProcessOf(WindowHandle window) override {
     requests.push_back("process " + HandleText(window));

@@ -21,7 +21,7 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
     std::u16string text;
   } cases[] = {
       {"a window that can be seen", [](WindowFacts&) {}, u""},
-      {"a window that has gone", [](WindowFacts& f) { f = {}; }, u""},
+      {"a window that has gone", [](WindowFacts& f) { f = {}; }, u"gone"},
       {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, u"hidden"},
       {"minimized", [](WindowFacts& f) { f.minimized = true; }, u"minimized"},
       {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, u"off-screen"},
