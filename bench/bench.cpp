@@ -412,6 +412,64 @@ SortTimes StateSortSeconds(Zarvik& zarvik, const BareStates& expected, const Pro
   return {SecondsSince(start), probe.ColumnClickSecondsAfter(handlers)};
 }
 
+// ---- the command line's /list
+
+// From the process's creation until it has ended, its standard output going to the file; the lines written.
+struct ListingRun {
+  double seconds;
+  std::size_t lines;
+};
+
+ListingRun ListingProcess(const std::string& exe, const std::vector<std::string>& arguments, const std::string& outputPath) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(Wide(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + outputPath);
+  Clock::time_point start = Clock::now();
+  std::optional<DWORD> code;
+  {
+    Process process({.exePath = exe, .arguments = arguments, .standardOutput = output, .standardError = output});
+    code = process.WaitForExit(milliseconds(300000));
+  }
+  double seconds = SecondsSince(start);
+  CloseHandle(output);
+  if (code != 0u) throw std::runtime_error(exe + " failed");
+  std::string bytes = ReadBytes(outputPath);
+  return {seconds, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'))};
+}
+
+// zarvik.exe /list, from its start to its end, against a program that starts and does the bare
+// enumeration (bare_list.exe), and against the same reading each window's Process and State as /list does.
+void MeasureCommandLineList(const std::string& scratch) {
+  const std::string zarvik = PathBesideTests("zarvik.exe"), bare = PathBesideTests("bare_list.exe");
+  const std::string outputPath = scratch + "\\list.csv";
+  auto zarvikRun = [&] { return ListingProcess(zarvik, {"/list"}, outputPath); };
+  auto bareRun = [&] { return ListingProcess(bare, {}, outputPath); };
+  auto statesRun = [&] { return ListingProcess(bare, {"--states"}, outputPath); };
+  zarvikRun(), bareRun(), statesRun();  // unmeasured once each
+  Samples list, enumeration, states;
+  std::size_t rows = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    // Each in turn first.
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((turn + i) % 3) {
+        case 0: {
+          ListingRun run = zarvikRun();
+          list.Add(run.seconds);
+          rows = run.lines - 1;
+          break;
+        }
+        case 1: enumeration.Add(bareRun().seconds); break;
+        case 2: states.Add(statesRun().seconds); break;
+      }
+    }
+  }
+  std::printf("  zarvik.exe /list: %zu rows\n", rows);
+  PrintRatio("/list, against the bare enumeration", list, enumeration, 1.3);
+  PrintRatio("/list, against it with Process and State", list, states, 0);
+  PrintRatio("Process and State, against the bare enumeration", states, enumeration, 0);
+}
+
 void MeasureAt(int count) {
   std::string scratch = ScratchFolder("bench");
   std::string resultPath = scratch + "\\bare.txt";
@@ -422,6 +480,7 @@ void MeasureAt(int count) {
   std::printf("%d fixture windows, %d repeats: median [lowest .. highest]\n", count, kRepeats);
   Fixture fixture({.count = count});
   Settle(fixture, resultPath);
+  MeasureCommandLineList(scratch);
   Zarvik zarvik({}, milliseconds(300000));
   Zarvik empty({noWindows}, milliseconds(60000));
   // One above the other, clear of the fixture's windows in the top left corner: each list is painted whole.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite: native, then the win64 and the win32 tree
-# under Wine side by side, each on a virtual display and in a Wine prefix of its own (each with its
-# text-related end-to-end tests once more under a Japanese system), then checks that two release builds
-# give the same bytes. Each tree's tests run within a time limit (scripts/test-tree.sh), and each tree ends
-# with its time and what was retried. Exits non-zero when any of them fails. Ended by an INT or a TERM, it
-# ends every tree's tests, Wine processes and display before it exits.
+# Installs what is missing, checks the includes against the layers, builds, and runs every test suite:
+# native, then the win64 and the win32 tree under Wine side by side, each on a virtual display and in a
+# Wine prefix of its own (each with its text-related end-to-end tests once more under a Japanese system),
+# then checks that two release builds give the same bytes. Each tree's tests run within a time limit
+# (scripts/test-tree.sh), and each tree ends with its time and what was retried. Exits non-zero when any
+# of them fails. Ended by an INT or a TERM, it ends every tree's tests, Wine processes and display before
+# it exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -53,6 +54,9 @@ run_trees() {  # run_trees LIMIT TREE...
   runners=()
 }
 
+# The includes keep to the layers (what the build alone lets through).
+scripts/check-includes.sh || failed+=(includes)
+
 cmake --preset native >/dev/null
 cmake --build --preset native
 run_trees "$native_limit" native
@@ -66,6 +70,8 @@ run_trees "$wine_tree_limit" win64 win32
 
 echo "test.sh: each tree's time and what was retried"
 for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
+echo "test.sh: $(cat build/{native,win64,win32}/test-report.txt 2>/dev/null | sed -n 's/^[a-z0-9]*: \([0-9]*\) tests skipped$/\1/p' |
+  awk '{ n += $1 } END { print n + 0 }') tests skipped in all (each named above with its reason)"
 
 # The release: two builds of it, in different folders, give the same bytes, the second as on a machine
 # without git, given the first one's time in SOURCE_DATE_EPOCH; its sums hold, and its exes are the very

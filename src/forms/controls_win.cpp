@@ -83,15 +83,23 @@ TListItem* TListItems::Add() {
 }
 
 void TListItems::Clear() {
-  // Also forgets the selection and the focus, at once whatever the number of rows.
-  if (view_->HandleAllocated()) SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
   shown_.clear();
   items_.clear();
+  // Within an update the control learns of it at the end, with the new rows.
+  if (updateDepth_ > 0) cleared_ = true;
+  else ForgetRows();
 }
 
 TListItem* TListItems::operator[](int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return shown_[static_cast<std::size_t>(index)];
+}
+
+TListItem* TListItems::Find(const std::function<bool(const TListItemData& row)>& test) const {
+  for (const auto& item : items_) {
+    if (item->Data && test(*item->Data)) return item.get();
+  }
+  return nullptr;
 }
 
 void TListItems::ApplyFilter() {
@@ -109,20 +117,42 @@ void TListItems::TellCount() {
   SendMessageW(view_->Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(Count()), LVSICF_NOSCROLL);
 }
 
-void TListItems::BeginUpdate() {
-  if (updateDepth_++ == 0 && view_->HandleAllocated()) SendMessageW(view_->Handle(), WM_SETREDRAW, FALSE, 0);
+void TListItems::ForgetRows() {
+  // Also forgets the selection and the focus, at once whatever the number of rows.
+  if (view_->HandleAllocated()) SendMessageW(view_->Handle(), LVM_DELETEALLITEMS, 0, 0);
 }
 
+void TListItems::BeginUpdate() { ++updateDepth_; }
+
+// Nothing is drawn while the program does not take messages, so the control is not told to stop drawing:
+// turning its drawing back on would lay out its scroll bars and header again. Rows cleared and added
+// again to as many are new rows in the old count: the control then forgets the selection, the focus and
+// the selection's anchor and shows them from the first row, as after deleting them all, without laying
+// out anything anew.
 void TListItems::EndUpdate() {
-  if (--updateDepth_ == 0) {
-    // An empty filter keeps every row as added: the rows need no second pass.
-    if (view_->filter_) ApplyFilter();
-    if (!view_->HandleAllocated()) return;
-    // The count while the control does not redraw yet: it then lays out its scroll bars once, not twice.
+  if (--updateDepth_ > 0) return;
+  const bool cleared = std::exchange(cleared_, false);
+  // An empty filter keeps every row as added: the rows need no second pass.
+  if (view_->filter_) ApplyFilter();
+  if (!view_->HandleAllocated()) return;
+  HWND list = view_->Handle();
+  const bool sameCount = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == Count();
+  if (cleared && sameCount && Count() > 0) {
+    // Each state taken off where it is: the control goes through every row to take one off them all.
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0)
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    state.stateMask = LVIS_FOCUSED;
+    if (LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); focused >= 0)
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
+    SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+  } else {
+    if (cleared) ForgetRows();
     TellCount();
-    SendMessageW(view_->Handle(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(view_->Handle(), nullptr, TRUE);
   }
+  InvalidateRect(list, nullptr, TRUE);
 }
 
 void TListColumn::SetCaption(std::string_view caption) {
@@ -468,7 +498,7 @@ TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 1
 TWinControl::CreateParams TLabel::GetCreateParams() {
   return {WC_STATICW, false,
           static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | (Alignment == taCenter ? SS_CENTER : SS_LEFT) |
-                             (Layout == tlCenter ? SS_CENTERIMAGE : 0))};
+                             (Layout == tlCenter ? SS_CENTERIMAGE : 0) | (AutoSize ? 0 : SS_ENDELLIPSIS))};
 }
 
 void TLabel::HandleCreated() { ApplyBounds(); }

@@ -15,7 +15,9 @@ enum TTextLayout { tlTop, tlCenter };
 class TLabel : public TWinControl {
  public:
   explicit TLabel(TComponent* AOwner);
-  bool AutoSize = true;  // the label takes the size of its caption in its form's font
+  // The label takes the size of its caption in its form's font; when false, a caption too long for the
+  // label's size ends in an ellipsis.
+  bool AutoSize = true;
   TAlignment Alignment = taLeftJustify;
   TTextLayout Layout = tlTop;  // tlCenter: a one-line caption in the middle of the label's height
   void SetCaption(std::string_view caption) override;

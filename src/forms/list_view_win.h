@@ -55,7 +55,10 @@ class TListItems {
   int HeldCount() const { return static_cast<int>(items_.size()); }
   // The row at this position among the rows in view.
   TListItem* operator[](int index) const;
-  // No redrawing between the two, and the view learns the rows in view only at the end; nestable.
+  // The first held row, in view or not, for which the test holds; null when none does.
+  TListItem* Find(const std::function<bool(const TListItemData& row)>& test) const;
+  // The view learns of rows cleared and added between the two only at the end; nestable. The program
+  // takes no messages in between, so nothing is drawn meanwhile.
   void BeginUpdate();
   void EndUpdate();
 
@@ -65,10 +68,12 @@ class TListItems {
   // The rows in view anew from the held ones through the view's filter, in their order.
   void ApplyFilter();
   void TellCount();
+  void ForgetRows();
   TListView* view_;
   std::vector<std::unique_ptr<TListItem>> items_;  // every row, in the view's order
   std::vector<TListItem*> shown_;                   // the rows in view, in the same order
   int updateDepth_ = 0;
+  bool cleared_ = false;  // within the update
 };
 
 class TListColumn {

@@ -25,8 +25,8 @@ StandardStream::StandardStream(DWORD which) {
     // A program of the GUI subsystem has no console of its own. Attached once already (by the other
     // stream), the call fails and the console is there all the same.
     AttachConsole(ATTACH_PARENT_PROCESS);
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
       handle_ = console;
       owned_ = true;

@@ -22,7 +22,7 @@ class StandardStream {
 
  private:
   HANDLE handle_ = nullptr;
-  bool owned_ = false;    // the console's output, opened here
+  bool owned_ = false;  // the console's output, opened here
   bool console_ = false;
   std::string pending_;
 };

@@ -36,6 +36,7 @@ struct WindowFacts {
   std::optional<bool> cloaked;               // empty where the system cannot tell
   bool hung = false;       // its thread has taken no message for some seconds
   bool elevated = false;   // its process has a higher integrity level than this one
+  bool markedHidden = false;  // it bears the mark Hide leaves on a window
 };
 
 // Who a window is, beyond its handle, which the window system gives to another window once it has
@@ -65,11 +66,19 @@ class TopLevelWindows {
   // At most 255 UTF-16 units each, one read a text; empty for a window that has gone.
   virtual WindowText Title(WindowHandle window) = 0;
   virtual WindowText ClassName(WindowHandle window) = 0;
+  // The atom of the window's class: one for each class name on the desktop, whichever program registered
+  // it (the name's letter case does not tell atoms apart), so that windows of one atom have one class
+  // name. 0 for a window that has gone.
+  virtual std::uint16_t ClassAtom(WindowHandle window) = 0;
   // Ask the window to change without waiting for it, so that a window whose program has stopped
   // answering cannot hold this one up; a window that has gone is passed over. Show brings the window
-  // back in its most recent size and place without activating it.
+  // back in its most recent size and place without activating it. Hide marks the window as hidden by
+  // Zarvik, on the window itself, so that the mark lives as long as the window and any run of Zarvik
+  // reads it; Show removes the mark.
   virtual void Hide(WindowHandle window) = 0;
   virtual void Show(WindowHandle window) = 0;
+  // Removes the mark that Hide left, and changes nothing else.
+  virtual void Unmark(WindowHandle window) = 0;
   // Reads only what the window system holds, never asking the window.
   virtual WindowFacts Facts(WindowHandle window) = 0;
   // Never asks the window either; empty for a window that has gone.

@@ -87,14 +87,30 @@ WindowText Win32TopLevelWindows::ClassName(WindowHandle window) {
   return TextOf([](HWND w, LPWSTR text, int size) { return GetClassNameW(w, text, size); }, WindowOf(window), ansi_);
 }
 
-void Win32TopLevelWindows::Hide(WindowHandle window) { ShowWindowAsync(WindowOf(window), SW_HIDE); }
+// One round trip to the wineserver for another program's window, where its class name takes two.
+std::uint16_t Win32TopLevelWindows::ClassAtom(WindowHandle window) {
+  return static_cast<std::uint16_t>(GetClassWord(WindowOf(window), GCW_ATOM));
+}
+
+// The mark goes on before the hide is asked for, so that a hide the window takes at once is never seen
+// without it. A window property is kept by the window system, on the window, for any process of the
+// desktop to read (a process of a higher integrity level may keep a lower one from setting it).
+void Win32TopLevelWindows::Hide(WindowHandle window) {
+  HWND hidden = WindowOf(window);
+  if (!IsWindow(hidden)) return;
+  SetPropW(hidden, kHiddenMarkProperty, reinterpret_cast<HANDLE>(1));
+  ShowWindowAsync(hidden, SW_HIDE);
+}
 
 // SW_SHOWNOACTIVATE restores a window that was minimized when it was hidden, as it should, but would
 // also restore a maximized one: that one is shown as it is, maximized.
 void Win32TopLevelWindows::Show(WindowHandle window) {
   HWND shown = WindowOf(window);
+  RemovePropW(shown, kHiddenMarkProperty);
   ShowWindowAsync(shown, IsZoomed(shown) && !IsIconic(shown) ? SW_SHOWNA : SW_SHOWNOACTIVATE);
 }
+
+void Win32TopLevelWindows::Unmark(WindowHandle window) { RemovePropW(WindowOf(window), kHiddenMarkProperty); }
 
 WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   HWND window = WindowOf(handle);
@@ -127,19 +143,18 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   if (auto* get = dwmGetWindowAttribute_.Get(); get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
     facts.cloaked = cloaked != 0;
   facts.hung = IsHungAppWindow(window);
+  facts.markedHidden = GetPropW(window, kHiddenMarkProperty) != nullptr;
   if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
   std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).Get());
   facts.elevated = level && *ownLevel_ && *level > **ownLevel_;
   return facts;
 }
 
-// The class by its atom, which GetClassWord reads from the window system for a window of any process.
 std::optional<WindowIdentity> Win32TopLevelWindows::IdentityOf(WindowHandle handle) {
-  HWND window = WindowOf(handle);
   DWORD process = 0;
-  const DWORD thread = GetWindowThreadProcessId(window, &process);
+  const DWORD thread = GetWindowThreadProcessId(WindowOf(handle), &process);
   if (thread == 0) return std::nullopt;
-  return WindowIdentity{process, thread, GetClassWord(window, GCW_ATOM)};
+  return WindowIdentity{process, thread, ClassAtom(handle)};
 }
 
 WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {

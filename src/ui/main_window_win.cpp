@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "forms/clipboard_win.h"
+#include "forms/dpi_win.h"
 #include "items/win_class.h"
+#include "platform/errors.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
@@ -30,6 +32,8 @@ const WindowRecord& RecordOf(const TListItem& item) { return RowOf(item).record;
 // (milliseconds), and for how long at most in one look.
 constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
+// How long the finder's word on a window without a row stays in the count's place (milliseconds).
+constexpr int kStatusShown = 2500;
 
 }  // namespace
 
@@ -91,7 +95,7 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   CountLabel->Alignment = taCenter;
   CountLabel->Layout = tlCenter;
   CountLabel->SetAlign(alRight);
-  CountLabel->SetWidth(120);
+  CountLabel->SetWidth(200);
 
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -118,6 +122,15 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   CloseBtn = button("&Close", 240, 3, "閉じる", &TPlovent1::CloseBtnClick);
   CloseBtn->SetKind(bkCancel);
   RefreshBtn = button("&Refresh", 156, 2, "Windowリストの再表示", &TPlovent1::RefreshBtnClick);
+
+  WindowFinder1 = new TWindowFinder(this);
+  WindowFinder1->SetParent(Panel2);
+  WindowFinder1->SetBounds(30, 196, 32, 32);
+  WindowFinder1->Hint = "Drag onto a window to select its row";
+  WindowFinder1->ShowHint = true;
+  WindowFinder1->OnTrack = [this](TObject* Sender, HWND Under) { return WindowFinder1Track(Sender, Under); };
+  WindowFinder1->OnDrop = [this](TObject* Sender, HWND Under) { WindowFinder1Drop(Sender, Under); };
+  WindowFinder1->OnCancel = [this](TObject* Sender) { WindowFinder1Cancel(Sender); };
 
   AnimateForm1 = new TAnimateForm(this);
 
@@ -157,6 +170,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   N3 = item(File1, "-", nullptr);
   MakeBatchcommand2 = item(File1, "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
   N5 = item(File1, "-", nullptr);
+  RunasAdministrator1 = item(File1, "Run as &Administrator", &TPlovent1::RunasAdministrator1Click);
+  RunasAdministrator1->SetBitmap(SystemIconBitmap(IDI_SHIELD, SystemMetricForDpi(SM_CXSMICON, SystemDpi())));
+  RunasAdministrator1->SetEnabled(!context_.elevation.Elevated());
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
   Copy1 = item(Edit1, "&Copy", &TPlovent1::Copy1Click);
@@ -181,6 +197,11 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   Timer1 = new TTimer(this);
   Timer1->SetInterval(kChangePoll);
   Timer1->OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
+
+  StatusTimer = new TTimer(this);
+  StatusTimer->SetEnabled(false);
+  StatusTimer->SetInterval(kStatusShown);
+  StatusTimer->OnTimer = [this](TObject* Sender) { StatusTimerTimer(Sender); };
 }
 
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
@@ -206,6 +227,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
   const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
+  unreachedElevated_ = 0;
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
@@ -217,6 +239,7 @@ void TPlovent1::ListWindows(int restrictFlag) {
 }
 
 void TPlovent1::ShowCount() {
+  StatusTimer->SetEnabled(false);
   CountLabel->SetCaption(std::to_string(ListView1->Items.Count()) + " of " +
                          std::to_string(ListView1->Items.HeldCount()));
 }
@@ -274,6 +297,57 @@ void TPlovent1::Copy1Click(TObject*) {
 
 void TPlovent1::SelectAll1Click(TObject*) { ListView1->SelectAll(); }
 
+void TPlovent1::ShowStatus(std::u16string_view text, bool forAMoment) {
+  CountLabel->SetCaption(WideToUtf8(AsWide(text)));
+  StatusTimer->SetEnabled(false);
+  StatusTimer->SetEnabled(forAMoment);
+}
+
+void TPlovent1::StatusTimerTimer(TObject*) { ShowCount(); }
+
+TPlovent1::FinderTarget TPlovent1::FinderTargetAt(HWND under) const {
+  if (!under) return {};
+  HWND root = GetAncestor(under, GA_ROOT);
+  DWORD process = 0;
+  GetWindowThreadProcessId(root, &process);
+  if (process == GetCurrentProcessId()) return {nullptr, nullptr, true};
+  // An owned pop-up without a title of its own (a tool window, a drop-down) belongs to its owner's row.
+  for (HWND window = root; window; window = GetWindow(window, GW_OWNER)) {
+    const WindowHandle handle = HandleOf(window);
+    TListItem* item = ListView1->Items.Find(
+        [&](const TListItemData& data) { return static_cast<const WindowListRow&>(data).row.Window() == handle; });
+    if (item) return {item, window, false};
+  }
+  return {nullptr, root, false};
+}
+
+HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
+  FinderTarget target = FinderTargetAt(Under);
+  if (target.own) {
+    ShowStatus(u"Zarvik itself", false);
+  } else if (target.item) {
+    ShowStatus(RowOf(*target.item).record.title.text, false);
+  } else {
+    ShowStatus(target.window ? u"A window without a row" : u"", false);
+  }
+  return target.window;
+}
+
+void TPlovent1::WindowFinder1Drop(TObject*, HWND Under) {
+  FinderTarget target = FinderTargetAt(Under);
+  if (!target.item) {
+    ShowStatus(target.own ? u"Zarvik itself: nothing selected" : u"No row for that window", true);
+    return;
+  }
+  // A row the filter hides comes into view with every other row.
+  if (target.item->Index() < 0) FilterEdit->SetText(u"");
+  ShowCount();
+  ListView1->SelectOnly(target.item);
+  SetFocus(ListView1->Handle());
+}
+
+void TPlovent1::WindowFinder1Cancel(TObject*) { ShowCount(); }
+
 void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 
 void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
@@ -293,7 +367,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
       continue;
     }
     acted.insert(item);
-    awaited_.push_back({item, *window, Hide, deadline});
+    awaited_.push_back({item, {*window, RowOf(*item).record.identity, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
@@ -310,17 +384,23 @@ void TPlovent1::Timer1Timer(TObject*) {
        --left) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
-    const WindowFacts facts =
-        IsListedWindow(context_.windows, RowOf(*awaited.item).record) ? context_.windows.Facts(awaited.window) : WindowFacts{};
-    if (ChangeStateOf(facts, awaited.hide) == ChangeState::waiting &&
-        std::chrono::steady_clock::now() < awaited.deadline) {
+    WindowFacts facts;
+    const ChangeState change = LookAtChange(context_.windows, awaited.watch, facts);
+    if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
-    RowOf(*awaited.item).SetState(StateText(facts));
+    if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.watch.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
-  if (awaited_.empty()) Timer1->SetEnabled(false);
+  if (!awaited_.empty()) return;
+  Timer1->SetEnabled(false);
+  if (int unreached = std::exchange(unreachedElevated_, 0)) throw Exception(UnreachedElevatedText(unreached));
+}
+
+void TPlovent1::RunasAdministrator1Click(TObject*) {
+  if (context_.elevation.RelaunchElevated()) Close();
 }
 
 std::vector<TListItem*> TPlovent1::SelectedItems() const {

@@ -11,6 +11,7 @@
 
 #include "components/new_ctrls_win.h"
 #include "components/sys_ctrls_win.h"
+#include "components/window_finder_win.h"
 #include "forms/application_win.h"
 #include "forms/button_win.h"
 #include "forms/dialogs_win.h"
@@ -23,6 +24,7 @@
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "ui/window_columns.h"
+#include "winlist/listing.h"
 #include "winlist/row_filter.h"
 #include "winlist/window_record.h"
 
@@ -71,6 +73,8 @@ class TPlovent1 : public TForm {
   TMenuItem* MakeBatchcommand2 = nullptr;
   TMenuItem* N4 = nullptr;
   TMenuItem* N5 = nullptr;
+  // Disabled when Zarvik runs elevated already.
+  TMenuItem* RunasAdministrator1 = nullptr;
   TMenuItem* Edit1 = nullptr;
   TMenuItem* Help1 = nullptr;
   TMenuItem* About2 = nullptr;
@@ -90,6 +94,10 @@ class TPlovent1 : public TForm {
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* Copy2 = nullptr;
+  // In the button panel: dragged onto a window, selects that window's row.
+  TWindowFinder* WindowFinder1 = nullptr;
+  // Puts the count back in place of what the finder said for a moment.
+  TTimer* StatusTimer = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -104,11 +112,18 @@ class TPlovent1 : public TForm {
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   void Timer1Timer(TObject* Sender);
+  // Starts Zarvik again elevated with the same arguments, and closes this run once the new one has
+  // started; nothing else when the user declines.
+  void RunasAdministrator1Click(TObject* Sender);
   void FilterEditChange(TObject* Sender);
   bool FilterEditKeyDown(TObject* Sender, WORD Key);
   void Filter1Click(TObject* Sender);
   void Copy1Click(TObject* Sender);
   void SelectAll1Click(TObject* Sender);
+  HWND WindowFinder1Track(TObject* Sender, HWND Under);
+  void WindowFinder1Drop(TObject* Sender, HWND Under);
+  void WindowFinder1Cancel(TObject* Sender);
+  void StatusTimerTimer(TObject* Sender);
 
   // Hides (Hide true) or shows without activating the windows of the selected rows, from the top down.
   void ShowSelectedWindows(bool Hide);
@@ -124,17 +139,28 @@ class TPlovent1 : public TForm {
   std::vector<WindowRecord> SelectedRecords() const;
   // "12 of 340": the rows in view of the rows listed.
   void ShowCount();
+  // The text in the count's place: for as long as the finder is dragged, or for a moment.
+  void ShowStatus(std::u16string_view text, bool forAMoment);
+  // What the finder points at: the row of the window's top-level window, or of the nearest of its owners
+  // that has one, and the window to outline; own is a window of this program.
+  struct FinderTarget {
+    TListItem* item = nullptr;
+    HWND window = nullptr;
+    bool own = false;
+  };
+  FinderTarget FinderTargetAt(HWND under) const;
   // A row acted on by Hide or Show whose State is read again once its window has taken the change, or
   // at the deadline.
   struct AwaitedChange {
     TListItem* item;
-    WindowHandle window;
-    bool hide;
+    ChangeWatch watch;
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
   SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
+  // Rows awaited that read elevated and did not take their change, told of once none is awaited.
+  int unreachedElevated_ = 0;
   // Made when the filter is first given a text.
   CaseTable upperCase_;
   RowFilter filter_;

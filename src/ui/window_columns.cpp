@@ -28,7 +28,7 @@ const std::u16string& WindowRow::Process() const {
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = StateText(IsListedWindow(windows_, record) ? windows_.Facts(*Window()) : WindowFacts{});
+  if (!state) state = IsListedWindow(windows_, record) ? ReadStateText(windows_, *Window()) : StateText(WindowFacts{});
   return *state;
 }
 

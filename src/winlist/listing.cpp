@@ -1,15 +1,20 @@
 #include "winlist/listing.h"
 
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "winlist/window_state.h"
 
 namespace zarvik {
 
+bool TitleAdmits(const ListingContext& context, const WindowText& title) {
+  return title.text != context.applicationTitle && !title.text.empty();
+}
+
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains) {
-  if (title.text == context.applicationTitle) return false;
-  if (title.text.empty()) return false;
+  if (!TitleAdmits(context, title)) return false;
   if (className.text == u"IME") return false;
   if (context.argumentCount >= 1 || context.restrictFlag == 1) {
     return title.ansi && className.ansi && itemListContains(*className.ansi, *title.ansi);
@@ -19,14 +24,36 @@ bool ListingAdmits(const ListingContext& context, const WindowText& title, const
 
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add) {
+  // The names read in this listing by their atoms: an atom can name another class once its class is gone.
+  std::unordered_map<std::uint16_t, WindowText> classNames;
   windows.Enumerate([&](WindowHandle window) {
-    // Who the window is comes first: its texts are then its own or, should it end meanwhile, of a window
-    // that no longer passes as it.
-    const WindowIdentity identity = windows.IdentityOf(window).value_or(WindowIdentity{});
-    WindowRecord record{windows.Title(window), windows.ClassName(window), HandleText(window), identity};
+    WindowRecord record{windows.Title(window), {}, HandleText(window)};
+    if (!TitleAdmits(context, record.title)) return;
+    // Who the window is comes before its class name: the name is then its own or, should the window
+    // end meanwhile, of a window that no longer passes as it.
+    record.identity = windows.IdentityOf(window).value_or(WindowIdentity{});
+    const std::uint16_t atom = windows.ClassAtom(window);
+    auto known = atom != 0 ? classNames.find(atom) : classNames.end();
+    if (known != classNames.end()) {
+      record.className = known->second;
+    } else {
+      record.className = windows.ClassName(window);
+      // A window that went between the two reads has no name to keep for its atom.
+      if (atom != 0 && !record.className.text.empty()) classNames.emplace(atom, record.className);
+    }
     if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
   });
 }
+
+namespace {
+
+// Into the work area of the monitor nearest to the window's place, its size kept where it fits.
+void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const WindowFacts& facts) {
+  ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
+  windows.Move(window, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
+}
+
+}  // namespace
 
 bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
   const std::optional<WindowHandle> handle = ParseHandleText(record.handleText);
@@ -54,12 +81,20 @@ std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std
     // give, and the move is taken after the show, both being queued to the window in turn.
     WindowFacts facts = windows.Facts(*handle);
     windows.Show(*handle);
-    if (facts.exists && !facts.onMonitor) {
-      ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
-      windows.Move(*handle, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
-    }
+    if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
   return gone;
+}
+
+ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
+  facts = windows.IdentityOf(watch.window) == watch.identity ? windows.Facts(watch.window) : WindowFacts{};
+  const ChangeState state = ChangeStateOf(facts, watch.hide);
+  if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
+      !facts.onMonitor) {
+    MoveOntoMonitor(windows, watch.window, facts);
+    watch.moved = true;
+  }
+  return state;
 }
 
 }  // namespace zarvik

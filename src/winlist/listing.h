@@ -6,6 +6,7 @@
 
 #include "platform/top_level_windows.h"
 #include "winlist/window_record.h"
+#include "winlist/window_state.h"
 
 namespace zarvik {
 
@@ -27,8 +28,12 @@ using ItemListQuery = std::function<bool(std::string_view className, std::string
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains);
 
-// Lists the top-level windows: reads each window's title and class name, and hands the record of each
-// window the rule admits to add, in the enumeration's order.
+// The listing rule's tests of the title alone: neither the application's own title nor an empty one.
+bool TitleAdmits(const ListingContext& context, const WindowText& title);
+
+// Lists the top-level windows: reads each window's title and, where the title admits it, its class
+// name, and hands the record of each window the rule admits to add, in the enumeration's order. Each
+// distinct class name is read once, by its class atom, for this listing only.
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
 
@@ -42,5 +47,20 @@ bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record);
 // records those stand whose window had gone.
 std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
                                              bool hide);
+
+// A window that Hide or Show was asked of, looked at until it has taken the change.
+struct ChangeWatch {
+  WindowHandle window;
+  WindowIdentity identity;  // the window's as listed: a handle another window took tells it gone
+  bool hide;
+  bool moved = false;  // moved onto a monitor once it was shown and restored
+};
+
+// Reads the window's facts (none once its handle names another window, or none) and gives its change's
+// state. A window that Show brought back restored but that then lies on no monitor (a minimized window
+// whose normal place the system did not give, as under Wine, or gave wrong) is moved at that look,
+// once, as Show moves a shown off-screen window: into the work area of the nearest monitor, without
+// activation.
+ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts);
 
 }  // namespace zarvik

@@ -270,9 +270,11 @@ WPARAM HeldFlag(WORD key) {
 
 }  // namespace
 
-// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
-void MoveXPointer(POINT screenPoint) {
-  std::string commandLine = "xdotool mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y);
+namespace {
+
+// Runs xdotool with the arguments and waits for it.
+void RunXdotool(const std::string& arguments) {
+  std::string commandLine = "xdotool " + arguments;
   STARTUPINFOA startup{sizeof startup};
   PROCESS_INFORMATION info{};
   if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -283,6 +285,63 @@ void MoveXPointer(POINT screenPoint) {
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
   }
+}
+
+// Waits until the probed thread has taken a message of the kind (or of the other kind, when given) since
+// the mark, of the test when given.
+bool TakenSince(const InputProbe& probe, std::size_t mark, UINT kind,
+                const std::function<bool(const TakenMessage&)>& test = {}, UINT otherKind = 0,
+                milliseconds timeout = kInputTaken) {
+  return WaitUntil(
+      [&] {
+        for (const TakenMessage& message : probe.TakenSince(mark))
+          if ((message.message == kind || (otherKind && message.message == otherKind)) && (!test || test(message)))
+            return true;
+        return false;
+      },
+      timeout);
+}
+
+}  // namespace
+
+// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+void MoveXPointer(POINT screenPoint) {
+  RunXdotool("mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y));
+}
+
+void DragPointer(HWND from, POINT start, const std::vector<POINT>& through, bool release) {
+  const InputProbe& probe = InputProbe::Of(from);
+  if (!MovePointer(from, start)) throw std::runtime_error("the pointer's move onto the drag's start never arrived");
+  // A drag that fails lets go of the button: held, it would keep the next test's clicks from being made.
+  auto fail = [&](const std::string& what) {
+    RunXdotool("mouseup 1");
+    throw std::runtime_error(what + "; " + InputStateText(from));
+  };
+  std::size_t mark = probe.Mark();
+  RunXdotool("mousedown 1");
+  // A press soon after an earlier click on the same spot is a double click to the window system.
+  if (!TakenSince(probe, mark, WM_LBUTTONDOWN, {}, WM_LBUTTONDBLCLK)) fail("the drag's button press never arrived");
+  for (POINT point : through) {
+    mark = probe.Mark();
+    MoveXPointer(point);
+    // Held, the pointer's moves go to the window that took the press: in its client coordinates.
+    POINT client = point;
+    ScreenToClient(from, &client);
+    if (!TakenSince(probe, mark, WM_MOUSEMOVE, [&](const TakenMessage& message) {
+          return GET_X_LPARAM(message.lParam) == client.x && GET_Y_LPARAM(message.lParam) == client.y;
+        }))
+      fail("a move of the drag never arrived at " + std::to_string(point.x) + "," + std::to_string(point.y));
+  }
+  if (release && !ReleasePointerButton(from)) throw std::runtime_error("the drag's release never arrived");
+}
+
+bool ReleasePointerButton(HWND from, milliseconds timeout) {
+  const InputProbe& probe = InputProbe::Of(from);
+  std::size_t mark = probe.Mark();
+  RunXdotool("mouseup 1");
+  bool taken = TakenSince(probe, mark, WM_LBUTTONUP, {}, 0, timeout);
+  WaitUntilAnswered(from);
+  return taken;
 }
 
 bool MovePointer(HWND target, POINT screenPoint) {
@@ -417,21 +476,53 @@ void LeaveMenuMode(HWND window) {
   }
 }
 
-// Opens a menu of the window with the keys the open step presses, once the window takes keys. Under Wine
-// a key is now and then lost, and the window system's late notice of an earlier change of the active
-// window cancels a menu that has just opened: the user would see no menu and open it again, and so does
-// the driver, saying so.
-void OpenMenuWith(HWND window, const std::string& what, const std::function<bool()>& open) {
+// Whether the probe noted, since the mark, the thread taking the key's press (up: its release).
+bool KeyTaken(const InputProbe& probe, std::size_t mark, WORD key, bool up = false) {
+  for (const TakenMessage& message : probe.TakenSince(mark))
+    if (message.message == (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) || message.message == (up ? WM_KEYUP : WM_KEYDOWN))
+      if (message.wParam == key) return true;
+  return false;
+}
+
+// What the probe saw of an opening that brought no menu: the opening's keys lost on their way (which
+// the user would press again), or a menu that opened and closed by itself (under Wine the window
+// system's late notice of an earlier change of the active window cancels a menu that has just opened),
+// or a key the program took and did nothing with: a fault of the program, which fails the test.
+enum class Opening { lost, closedByItself, ignored };
+Opening WhyNoMenu(const InputProbe& probe, std::size_t mark, const std::vector<std::pair<WORD, bool>>& keys) {
+  // A key still on its way would reach the window after the menu is opened again.
+  for (auto [key, up] : keys)
+    if (!WaitUntil([&] { return KeyTaken(probe, mark, key, up); }, milliseconds(500))) return Opening::lost;
+  for (const TakenMessage& message : probe.TakenSince(mark))
+    if (message.message == WM_ENTERMENULOOP) return Opening::closedByItself;
+  return Opening::ignored;
+}
+
+// Opens a menu of the window with the keys the open step presses, once the window takes keys; the step
+// gives the keys whose arrival it waits on. The opening is made again, saying so, only when the probe
+// shows that a key never reached the program, or that the program opened the menu (its loop started)
+// and the window system closed it; a menu that did not open after the program took its keys fails the
+// test.
+void OpenMenuWith(HWND window, const std::string& what,
+                  const std::function<bool(std::vector<std::pair<WORD, bool>>& keysSent)>& open) {
+  const InputProbe& probe = InputProbe::Of(window);
   for (int attempt = 1;; ++attempt) {
     BringToForeground(window);
     LeaveMenuMode(window);
     WakeInput();
-    if (open()) return;
+    const std::size_t mark = probe.Mark();
+    std::vector<std::pair<WORD, bool>> keys;
+    if (open(keys)) return;
     std::string state = InputStateText(window);
+    const Opening why = WhyNoMenu(probe, mark, keys);
     LeaveMenuMode(window);
-    if (attempt == kMenuAttempts)
-      throw std::runtime_error("the " + what + " did not open in " + std::to_string(kMenuAttempts) + " tries (" + state + ")");
-    ReportRepeat("menu opening", "the " + what + " did not open (" + state + ")");
+    if (why == Opening::ignored)
+      throw std::runtime_error("the " + what + " did not open though the program took its keys (" + state + ")");
+    // The program acted on its keys when the menu's loop started: the window system closed the menu.
+    const std::string lost = why == Opening::closedByItself ? "the " + what + " opened and closed by itself before the driver saw it"
+                                                            : "the keys of the " + what + " never reached the program";
+    if (attempt == kMenuAttempts) throw std::runtime_error(lost + ", " + std::to_string(kMenuAttempts) + " times (" + state + ")");
+    ReportRepeat("menu opening", lost + " (" + state + ")");
   }
 }
 
@@ -464,23 +555,28 @@ std::string MenuName(char menuKey) { return std::string("menu '") + menuKey + "'
 }  // namespace
 
 void OpenMenu(HWND window, char menuKey) {
-  OpenMenuWith(window, MenuName(menuKey), [&] {
+  OpenMenuWith(window, MenuName(menuKey), [&](std::vector<std::pair<WORD, bool>>& keys) {
+    keys = {{LetterKey(menuKey), false}};
     PressKeys({VK_MENU, LetterKey(menuKey)});
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });
 }
 
 void OpenMenuFromMenuBar(HWND window, char menuKey) {
-  OpenMenuWith(window, MenuName(menuKey), [&] {
+  OpenMenuWith(window, MenuName(menuKey), [&](std::vector<std::pair<WORD, bool>>& keys) {
+    // The menu bar is taken by Alt's release.
+    keys = {{VK_MENU, true}};
     PressKey(VK_MENU);
     if (!WaitUntil([&] { return InMenuMode(window); }, kKeyTaken)) return false;
+    keys.push_back({LetterKey(menuKey), false});
     PressKey(LetterKey(menuKey));
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });
 }
 
 void OpenSystemMenu(HWND window) {
-  OpenMenuWith(window, "system menu", [&] {
+  OpenMenuWith(window, "system menu", [&](std::vector<std::pair<WORD, bool>>& keys) {
+    keys = {{VK_SPACE, false}};
     PressKeys({VK_MENU, VK_SPACE});
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });

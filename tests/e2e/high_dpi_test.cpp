@@ -92,14 +92,14 @@ void ExpectMainLayout(const Zarvik& zarvik, int dpi) {
   RECT listRect = RectInParent(GetParent(list.Window()));
   EXPECT_EQ(listRect.left, panelRect.right);
   EXPECT_EQ(listRect.right, client.right);
-  // Above the list the filter field and its count, 23 pixels high at 96 DPI, the count 120 wide.
+  // Above the list the filter field and its count, 23 pixels high at 96 DPI, the count 200 wide.
   RECT strip = RectInParent(GetParent(zarvik.FilterField()));
   EXPECT_NEAR(strip.bottom - strip.top, Scale(23, dpi), 1) << "the filter field's height";
   EXPECT_EQ(RectInParent(list.Window()).top, strip.bottom) << "the list starts below the field";
   RECT field = RectInParent(zarvik.FilterField());
-  EXPECT_NEAR(strip.right - strip.left - (field.right - field.left), Scale(120, dpi), 1) << "the count's width";
+  EXPECT_NEAR(strip.right - strip.left - (field.right - field.left), Scale(200, dpi), 1) << "the count's width";
   SIZE count = TextExtent(zarvik.CountText(), kMainFontHeight, dpi);
-  EXPECT_LE(count.cx, Scale(120, dpi)) << "the count fits";
+  EXPECT_LE(count.cx, Scale(200, dpi)) << "the count fits";
   for (const ButtonDesign& design : kButtons) {
     SCOPED_TRACE(design.caption);
     HWND button = zarvik.Button(design.caption);

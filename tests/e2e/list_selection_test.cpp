@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "driver.h"
+
+#include <commctrl.h>
 
 namespace zarvik::e2e {
 namespace {
@@ -130,6 +133,35 @@ TEST_F(ListSelection, SelectedRowsAndTheFocusedOneStayWithTheirWindowsAcrossASor
   list_.ClickRow(at["zqbravo"], {VK_SHIFT});
   EXPECT_EQ(SelectedTitles(), (std::vector<std::string>{"zqdelta", "zqcharlie", "zqbravo"}));
   EXPECT_EQ(zarvik_.Close(), 0u);
+}
+
+// Every row is replaced, whether the listing has as many rows as before or not: nothing stays selected or
+// focused, and the list shows its first row at the top.
+TEST(ListRefresh, ListsAnewFromTheFirstRowWithNothingSelectedOrFocused) {
+  Fixture fixture({.count = 60, .countHidden = true});
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  struct Case {
+    const char* name;
+    bool windowMore;
+  } cases[] = {{"as many rows", false}, {"a row more", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int last = list.Count() - 1;
+    ASSERT_GT(last, 30);
+    list.ClickRow(last);
+    list.ClickRow(last - 2, {VK_CONTROL});
+    ASSERT_EQ(list.Selected(), (std::vector<int>{last - 2, last}));
+    ASSERT_GT(SendMessageW(list.Window(), LVM_GETTOPINDEX, 0, 0), 0) << "scrolled down to the rows clicked";
+    std::optional<Fixture> more;
+    if (c.windowMore) more.emplace(FixtureOptions{.windows = {{"zqlate", kSelectClass}}});
+    ClickButton(zarvik.Button("&Refresh"));
+    EXPECT_EQ(list.Count(), last + 1 + (c.windowMore ? 1 : 0));
+    EXPECT_EQ(list.Selected(), std::vector<int>{});
+    EXPECT_EQ(list.Focused(), -1);
+    EXPECT_EQ(SendMessageW(list.Window(), LVM_GETTOPINDEX, 0, 0), 0) << "shown from the first row";
+  }
+  EXPECT_EQ(zarvik.Close(), 0u);
 }
 
 TEST(ListTypeAhead, TypingTheStartOfATitleSelectsTheNextRowWithIt) {

@@ -23,37 +23,51 @@ void CloseWindowOf(HWND window) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(window); })) << "the window did not close";
 }
 
-// The ended window's row and a live one are selected and hidden: the live one is hidden (the command
-// ran), the ended one's row reads "gone" and keeps its Process, and whatever window now has its handle
-// stays as it was.
-void HideBothAndExpectOnlyTheLiveOne(Zarvik& zarvik, RemoteListView& list, int endedRow, int liveRow, HWND live,
-                                     const std::string& process) {
-  std::vector<int> selected = {endedRow, liveRow};
-  std::sort(selected.begin(), selected.end());
-  list.Select(selected);
-  ClickButton(zarvik.Button("&Hide"));
-  EXPECT_TRUE(WaitUntil([&] { return !StateOf(live).visible; })) << "the live window was not hidden";
-  std::string state;
-  EXPECT_TRUE(WaitUntil([&] { return (state = list.ItemText(endedRow, kStateColumn)) == "gone"; }))
-      << "the ended window's row reads \"" << state << "\"";
-  EXPECT_TRUE(WaitUntil([&] { return list.ItemText(liveRow, kStateColumn) == "hidden"; }));
-  EXPECT_EQ(list.ItemText(endedRow, kProcessColumn), process) << "the Process read before";
-}
+// A fixture of two windows of the class, the first to end, and Zarvik listing them.
+struct TwoListedWindows {
+  explicit TwoListedWindows(const std::string& className)
+      : fixture({.windows = {{"ends soon", className}, {"stays", className}}}),
+        ending(fixture.Windows()[0]),
+        staying(fixture.Windows()[1]),
+        list(zarvik.List()),
+        rows(list.Rows()),
+        endedRow(ListedRowOf(rows, ending)),
+        liveRow(ListedRowOf(rows, staying)),
+        process(ProcessTextOf(fixture.process().Id())) {}
+
+  // Both rows are selected and hidden: the live window is hidden (the command ran), the ended one's row
+  // reads "gone" and keeps its Process, and whatever window now has its handle stays as it was.
+  void HideBothAndExpectOnlyTheLiveOne() {
+    std::vector<int> selected = {endedRow, liveRow};
+    std::sort(selected.begin(), selected.end());
+    list.Select(selected);
+    ClickButton(zarvik.Button("&Hide"));
+    EXPECT_TRUE(WaitUntil([&] { return !StateOf(staying).visible; })) << "the live window was not hidden";
+    std::string state;
+    EXPECT_TRUE(WaitUntil([&] { return (state = list.ItemText(endedRow, kStateColumn)) == "gone"; }))
+        << "the ended window's row reads \"" << state << "\"";
+    EXPECT_TRUE(WaitUntil([&] { return list.ItemText(liveRow, kStateColumn) == "hidden"; }));
+    EXPECT_EQ(list.ItemText(endedRow, kProcessColumn), process) << "the Process read before";
+    EXPECT_EQ(list.ItemText(endedRow, 0), "ends soon") << "the row keeps its texts";
+    EXPECT_EQ(Titles(list.Rows()), Titles(rows)) << "no Refresh";
+  }
+
+  Fixture fixture;
+  HWND ending, staying;
+  Zarvik zarvik;
+  RemoteListView list;
+  std::vector<ListRow> rows;
+  int endedRow, liveRow;
+  std::string process;
+};
 
 TEST(ListedWindow, ARowWhoseWindowEndedReadsGoneAndHideDoesNothingForIt) {
-  Fixture fixture({.windows = {{"ends soon", "ZvListedEnds"}, {"stays", "ZvListedEnds"}}});
-  HWND ending = fixture.Windows()[0], staying = fixture.Windows()[1];
-  Zarvik zarvik;
-  RemoteListView list = zarvik.List();
-  const std::vector<ListRow> rows = list.Rows();
-  const int endedRow = ListedRowOf(rows, ending), liveRow = ListedRowOf(rows, staying);
-  const std::string process = ProcessTextOf(fixture.process().Id());
-  ASSERT_EQ(list.ItemText(endedRow, kProcessColumn), process);
-  ASSERT_EQ(list.ItemText(endedRow, kStateColumn), "");
-  CloseWindowOf(ending);
-  HideBothAndExpectOnlyTheLiveOne(zarvik, list, endedRow, liveRow, staying, process);
-  EXPECT_EQ(Titles(list.Rows()), Titles(rows)) << "no Refresh";
-  EXPECT_EQ(zarvik.Close(), 0u);
+  TwoListedWindows listed("ZvListedEnds");
+  ASSERT_EQ(listed.list.ItemText(listed.endedRow, kProcessColumn), listed.process);
+  ASSERT_EQ(listed.list.ItemText(listed.endedRow, kStateColumn), "");
+  CloseWindowOf(listed.ending);
+  listed.HideBothAndExpectOnlyTheLiveOne();
+  EXPECT_EQ(listed.zarvik.Close(), 0u);
 }
 
 // The window ends and another program's new window takes its very handle (Wine gives a freed slot back;
@@ -62,30 +76,22 @@ TEST(ListedWindow, ARowWhoseWindowEndedReadsGoneAndHideDoesNothingForIt) {
 // listing, and the output says so; Zarvik has been asked nothing yet.
 TEST(ListedWindow, ARowWhoseHandleAnotherProgramsWindowTookIsNotActedOn) {
   for (int attempt = 1;; ++attempt) {
-    Fixture listed({.windows = {{"taken over", "ZvListedTaken"}, {"stays", "ZvListedTaken"}}});
-    HWND victim = listed.Windows()[0], staying = listed.Windows()[1];
-    Zarvik zarvik;
-    RemoteListView list = zarvik.List();
-    const std::vector<ListRow> rows = list.Rows();
-    const int endedRow = ListedRowOf(rows, victim), liveRow = ListedRowOf(rows, staying);
-    const std::string process = ProcessTextOf(listed.process().Id());
-    ASSERT_EQ(list.ItemText(endedRow, kProcessColumn), process);
-
-    Fixture taker({.windows = {{"the taker", "ZvListedTaker"}}, .takeHandle = victim});
+    TwoListedWindows listed("ZvListedTaken");
+    ASSERT_EQ(listed.list.ItemText(listed.endedRow, kProcessColumn), listed.process);
+    Fixture taker({.windows = {{"the taker", "ZvListedTaker"}}, .takeHandle = listed.ending});
     HWND taken = taker.Windows()[0];
-    if (taken != victim && attempt < 3) {
+    if (taken != listed.ending && attempt < 3) {
       std::printf("zarvik-e2e: made again: the handle %p went to a third program, not to the new window\n",
-                  static_cast<void*>(victim));
+                  static_cast<void*>(listed.ending));
       continue;
     }
-    ASSERT_EQ(taken, victim) << "the window system did not give the handle back to the new window";
+    ASSERT_EQ(taken, listed.ending) << "the window system did not give the handle back to the new window";
     ASSERT_TRUE(StateOf(taken).visible);
-    ASSERT_NE(taker.process().Id(), listed.process().Id());
-    HideBothAndExpectOnlyTheLiveOne(zarvik, list, endedRow, liveRow, staying, process);
+    ASSERT_NE(taker.process().Id(), listed.fixture.process().Id());
+    listed.HideBothAndExpectOnlyTheLiveOne();
     Sleep(300);
     EXPECT_TRUE(StateOf(taken).visible) << "the other program's window was hidden";
-    EXPECT_EQ(list.ItemText(endedRow, 0), "taken over") << "the row keeps its texts";
-    EXPECT_EQ(zarvik.Close(), 0u);
+    EXPECT_EQ(listed.zarvik.Close(), 0u);
     return;
   }
 }

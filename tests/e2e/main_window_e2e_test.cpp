@@ -76,7 +76,7 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
     EXPECT_EQ(listRect.top, strip.bottom);
     RECT field = ClientRectOf(zarvik.FilterField(), main);
     EXPECT_EQ(field.left, 97);
-    EXPECT_EQ(field.right, client.right - 120);
+    EXPECT_EQ(field.right, client.right - 200);
     struct Expected {
       const char* caption;
       int top;

@@ -41,6 +41,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
     bool visible = true;
     WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
     WindowProcess process;
+    bool marked = false;  // the mark that Hide leaves and Show and Unmark remove
     WindowIdentity identity;
   };
 
@@ -49,7 +50,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
   std::vector<Window> windows;
   // The work area of every monitor, one monitor being the nearest to any rectangle.
   ScreenRect workArea{0, 0, 1280, 760};
-  // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
+  // "hide 0000002A", "show 0000002A", "unmark 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
   // "process 0000002A", "move 0000002A 1,2,3,4" (", size" when the size is to change too), in the
   // order they came.
   std::vector<std::string> requests;
@@ -69,15 +70,32 @@ class FakeTopLevelWindows : public TopLevelWindows {
     const Window* found = Find(window);
     return MakeWindowText(found ? found->className : std::u16string(), ansi_);
   }
+  // As the window system's atom table gives them: one atom a class name, whatever its letter case.
+  std::uint16_t ClassAtom(WindowHandle window) override {
+    requests.push_back("atom " + HandleText(window));
+    const Window* found = Find(window);
+    if (!found) return 0;
+    std::u16string folded = found->className;
+    for (char16_t& unit : folded) unit = unit < 0x80 ? static_cast<char16_t>(std::tolower(unit)) : unit;
+    auto known = std::find(atomNames_.begin(), atomNames_.end(), folded);
+    if (known == atomNames_.end()) known = atomNames_.insert(atomNames_.end(), folded);
+    return static_cast<std::uint16_t>(0xC000 + (known - atomNames_.begin()));
+  }
   void Hide(WindowHandle window) override { Change(window, "hide ", false); }
   void Show(WindowHandle window) override { Change(window, "show ", true); }
-  // The facts as set, with the visibility as Hide and Show left it; a window that has gone has none.
+  void Unmark(WindowHandle window) override {
+    requests.push_back("unmark " + HandleText(window));
+    if (Window* found = Find(window)) found->marked = false;
+  }
+  // The facts as set, with the visibility and the mark as Hide and Show left them; a window that has gone
+  // has none.
   WindowFacts Facts(WindowHandle window) override {
     requests.push_back("facts " + HandleText(window));
     const Window* found = Find(window);
     if (!found) return {};
     WindowFacts facts = found->facts;
     facts.visible = found->visible;
+    facts.markedHidden = found->marked;
     return facts;
   }
   // Not noted among the requests: every listing and every action asks it.
@@ -122,6 +140,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
 
  private:
   const AnsiCodePage& ansi_;
+  std::vector<std::u16string> atomNames_;  // by atom, from 0xC000 on
   Window* Find(WindowHandle handle) {
     for (Window& window : windows) {
       if (window.handle == handle) return &window;
@@ -130,7 +149,10 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
   void Change(WindowHandle handle, const char* what, bool visible) {
     requests.push_back(what + HandleText(handle));
-    if (Window* found = Find(handle)) found->visible = visible;
+    if (Window* found = Find(handle)) {
+      found->visible = visible;
+      found->marked = !visible;
+    }
   }
 };
 

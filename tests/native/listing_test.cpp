@@ -158,8 +158,42 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
                                                 {Ascii("Clock"), Ascii("ClockFrame"), "FFFFFFFF"},
                                                 {{u"Мир", std::nullopt}, Ascii("NotesFrame"), "00000050"}}));
   EXPECT_TRUE(query.asked.empty());
-  EXPECT_EQ(windows.requests.size(), 2 * windows.windows.size()) << "each title and class read once";
+  std::vector<std::string> classReads, titleReads;
+  for (const std::string& request : windows.requests) {
+    if (request.rfind("class ", 0) == 0) classReads.push_back(request);
+    if (request.rfind("title ", 0) == 0) titleReads.push_back(request);
+  }
+  EXPECT_EQ(titleReads.size(), windows.windows.size()) << "each title read once";
+  EXPECT_EQ(classReads, (std::vector<std::string>{"class 0000002A", "class 8001002C", "class 00000040", "class FFFFFFFF"}))
+      << "each distinct class read once, only for a window whose title the rule admits";
   EXPECT_TRUE(windows.Changes().empty()) << "listing changes no window";
+}
+
+// The names read by atom last for one listing: the next reads them again, and a window whose class has
+// gone meanwhile (atom 0) is read on its own.
+TEST(ListTopLevelWindows, ReadsEachClassOnceByItsAtomForOneListingOnly) {
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x10, u"one", u"FrameA"}, {0x20, u"two", u"framea"}, {0x30, u"three", u"FrameB"},
+                     {0x40, u"four", u"FrameA"}};
+  RecordingQuery query;
+  auto classReads = [&] {
+    std::vector<std::string> reads;
+    for (const std::string& request : windows.requests)
+      if (request.rfind("class ", 0) == 0) reads.push_back(request);
+    windows.requests.clear();
+    return reads;
+  };
+  std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
+  // One atom for the two letter cases, as the window system's atom table has it: its windows read alike.
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("one"), Ascii("FrameA"), "00000010"},
+                                                {Ascii("two"), Ascii("FrameA"), "00000020"},
+                                                {Ascii("three"), Ascii("FrameB"), "00000030"},
+                                                {Ascii("four"), Ascii("FrameA"), "00000040"}}));
+  EXPECT_EQ(classReads(), (std::vector<std::string>{"class 00000010", "class 00000030"}));
+  windows.windows[0].className = u"FrameC";
+  records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
+  EXPECT_EQ(records.front().className, Ascii("FrameC")) << "a name is kept for its listing only";
+  EXPECT_EQ(classReads(), (std::vector<std::string>{"class 00000010", "class 00000020", "class 00000030"}));
 }
 
 TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
@@ -225,7 +259,8 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       SCOPED_TRACE(testing::Message() << c.what << (hide ? ", Hide" : ", Show"));
       FakeTopLevelWindows windows;
       windows.windows = {{0x2A, u"Notes", u"NotesFrame", !hide, {.exists = true, .visible = !hide, .rect = {10, 10, 210, 110}},
-                          {100, u"notes.exe"}, listed}};
+                          {100, u"notes.exe"}}};
+      windows.windows[0].identity = listed;
       std::vector<WindowRecord> records = Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; });
       ASSERT_EQ(records.size(), 1u);
       EXPECT_EQ(records[0].identity, listed);
@@ -241,10 +276,55 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       EXPECT_EQ(notReadBefore.State() == u"gone", c.gone) << "State: " << std::string(notReadBefore.State().begin(), notReadBefore.State().end());
       EXPECT_EQ(notReadBefore.Process(), c.gone ? u"" : u"notes.exe (100)");
       EXPECT_EQ(readBefore.Process(), u"notes.exe (100)") << "kept as read";
+      ChangeWatch watch{0x2A, listed, hide};
+      WindowFacts facts;
+      EXPECT_EQ(LookAtChange(windows, watch, facts) == ChangeState::gone, c.gone) << "the look after the change";
       for (const std::string& request : windows.requests)
         EXPECT_TRUE(!c.gone || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0) << "read of another window: " << request;
     }
   }
+}
+
+// A look at a window that Hide or Show was asked of: its change's state, and the move onto a monitor
+// that a restored window on none gets, once.
+TEST(LookAtChange, MovesARestoredWindowOnNoMonitorOnceAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool hide;
+    bool visible, minimized, onMonitor;
+    ChangeState state;
+    std::vector<std::string> changes;
+  };
+  const ScreenRect off{-20000, -20000, -19800, -19900};
+  const Case cases[] = {
+      {"Show, still minimized", false, true, true, false, ChangeState::waiting, {}},
+      {"Show, not yet shown", false, false, false, false, ChangeState::waiting, {}},
+      {"Show, restored on a monitor", false, true, false, true, ChangeState::taken, {}},
+      {"Show, restored on no monitor", false, true, false, false, ChangeState::waiting, {"move 0000002A 0,0,200,100"}},
+      {"Hide, still shown on no monitor", true, true, false, false, ChangeState::waiting, {}},
+      {"Hide, hidden on no monitor", true, false, false, false, ChangeState::taken, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeTopLevelWindows windows;
+    windows.windows = {{0x2A, u"window", u"Cls", test.visible}};
+    windows.windows[0].facts.minimized = test.minimized;
+    windows.windows[0].facts.onMonitor = test.onMonitor;
+    windows.windows[0].facts.rect = off;
+    ChangeWatch watch{0x2A, {}, test.hide};
+    WindowFacts facts;
+    EXPECT_EQ(LookAtChange(windows, watch, facts), test.state);
+    EXPECT_EQ(facts.rect, off) << "the facts as read";
+    EXPECT_EQ(windows.Changes(), test.changes);
+    // A later look while the move is on its way does not move it again.
+    LookAtChange(windows, watch, facts);
+    EXPECT_EQ(windows.Changes(), test.changes);
+  }
+  FakeTopLevelWindows windows;
+  ChangeWatch gone{0x2A, {}, false};
+  WindowFacts facts;
+  EXPECT_EQ(LookAtChange(windows, gone, facts), ChangeState::gone);
+  EXPECT_TRUE(windows.Changes().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "platform/text_win.h"
 
@@ -104,6 +105,25 @@ TEST(CopyToBuffer, CutsAtACharacterBoundaryAndTerminates) {
   CopyToBuffer(L"Desk clock", untouched, 0);
   EXPECT_EQ(untouched[0], L'#') << "no room at all";
   CopyToBuffer(L"Desk clock", nullptr, 10);
+}
+
+// The filter's table agrees with the system's own comparison that ignores case (which type-ahead uses)
+// on every unit, and maps no character to a look-alike or another script's letter.
+TEST(UpperCaseTable, IsTheSystemsComparisonIgnoringCaseUnitByUnit) {
+  const std::vector<char16_t> table = UpperCaseTable();
+  ASSERT_EQ(table.size(), 0x10000u);
+  int disagreeing = 0;
+  for (std::size_t unit = 0; unit < table.size(); ++unit) {
+    wchar_t original = static_cast<wchar_t>(unit), upper = static_cast<wchar_t>(table[unit]);
+    if (CompareStringOrdinal(&original, 1, &upper, 1, TRUE) != CSTR_EQUAL && disagreeing++ < 5)
+      ADD_FAILURE() << "unit " << std::hex << unit << " maps to " << static_cast<unsigned>(upper);
+  }
+  EXPECT_EQ(disagreeing, 0);
+  struct Case {
+    char16_t unit, upper;
+  } cases[] = {{u'a', u'A'}, {u'A', u'A'}, {u'м', u'М'}, {u'ё', u'Ё'}, {u'ł', u'Ł'}, {u'σ', u'Σ'},
+               {u'ａ', u'Ａ'}, {u'Ａ', u'Ａ'}, {u'1', u'1'}, {u'\t', u'\t'}, {0xD83D, 0xD83D}, {0xDD34, 0xDD34}};
+  for (const Case& c : cases) EXPECT_EQ(table[c.unit], c.upper) << std::hex << static_cast<unsigned>(c.unit);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "error_box_answerer.h"
 #include "test_windows.h"
 #include "platform/errors.h"
 #include "forms/application_win.h"
 #include "platform/text_win.h"
+#include "winlist/listing.h"
 #include "winlist/window_state.h"
 
 namespace zarvik {
@@ -53,6 +55,38 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
   goneOwned.reset();
   EXPECT_EQ(windows.Title(HandleOf(gone)), (WindowText{u"", ""})) << "a window that has gone";
   EXPECT_EQ(windows.ClassName(HandleOf(gone)), (WindowText{u"", ""}));
+}
+
+// A class atom names one class name on the desktop, whichever program registered the class and in
+// whichever letter case: two programs' classes of one name share it, and the listing, which reads each
+// atom's name once, reads every window's class name as the window system gives it for that window.
+TEST(Win32TopLevelWindows, WindowsOfOneClassAtomHaveOneClassName) {
+  Win32TopLevelWindows windows(HandleApplicationException);
+  e2e::Fixture first({.windows = {{"atom first", "ZvAtomCase"}, {"atom other", "ZvAtomOther"}}});
+  e2e::Fixture second({.windows = {{"atom second", "ZVATOMCASE"}, {"atom other too", "ZvAtomOther"}}});
+  const WindowHandle firstCase = HandleOf(first.Windows()[0]), firstOther = HandleOf(first.Windows()[1]);
+  const WindowHandle secondCase = HandleOf(second.Windows()[0]), secondOther = HandleOf(second.Windows()[1]);
+  EXPECT_NE(windows.ClassAtom(firstCase), 0);
+  EXPECT_EQ(windows.ClassAtom(firstCase), windows.ClassAtom(secondCase)) << "one atom whatever the letter case";
+  EXPECT_EQ(windows.ClassAtom(firstOther), windows.ClassAtom(secondOther)) << "one atom for two programs' classes";
+  EXPECT_NE(windows.ClassAtom(firstCase), windows.ClassAtom(firstOther));
+  EXPECT_EQ(windows.ClassName(secondCase), windows.ClassName(firstCase)) << "the name of the atom, as first registered";
+
+  const ListingContext context{u"no such application", 0, 0};
+  std::vector<WindowRecord> records;
+  ListTopLevelWindows(windows, context, {}, [&](WindowRecord record) { records.push_back(std::move(record)); });
+  int seen = 0;
+  for (const WindowRecord& record : records) {
+    const WindowHandle handle = *ParseHandleText(record.handleText);
+    if (handle == firstCase || handle == firstOther || handle == secondCase || handle == secondOther) ++seen;
+    EXPECT_EQ(record.className, windows.ClassName(handle)) << record.handleText;
+  }
+  EXPECT_EQ(seen, 4);
+
+  OwnedWindow goneOwned = MakeWindow("TopLevelAtomGone", "gone", false);
+  const WindowHandle gone = HandleOf(goneOwned.get());
+  goneOwned.reset();
+  EXPECT_EQ(windows.ClassAtom(gone), 0) << "a window that has gone";
 }
 
 // The user's locale orders texts as lstrcmpA orders their ANSI bytes; the Unicode texts without ANSI forms
@@ -146,6 +180,30 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
     DestroyWindow(c.window);
     EXPECT_FALSE(windows.Facts(HandleOf(c.window)).exists) << "gone";
   }
+}
+
+// The mark is a property of the window under Zarvik's own name, which any process can read by that name.
+TEST(Win32TopLevelWindows, HideMarksTheWindowItselfAndShowAndUnmarkRemoveTheMark) {
+  Win32TopLevelWindows windows(HandleApplicationException);
+  OwnedWindow owned = MakeWindow("TopLevelMark", "marked", true);
+  const WindowHandle window = HandleOf(owned.get());
+  auto marked = [&] { return GetPropW(owned.get(), L"Zarvik.HiddenByZarvik") != nullptr; };
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  EXPECT_TRUE(marked());
+  EXPECT_TRUE(windows.Facts(window).markedHidden);
+  EXPECT_FALSE(IsWindowVisible(owned.get()));
+  windows.Show(window);
+  EXPECT_FALSE(marked()) << "Show";
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(marked()) << "Unmark";
+  EXPECT_FALSE(IsWindowVisible(owned.get())) << "Unmark changes nothing else";
+  owned.reset();
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(windows.Facts(window).markedHidden) << "a window that has gone";
 }
 
 TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {
