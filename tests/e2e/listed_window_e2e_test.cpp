@@ -46,7 +46,7 @@ struct TwoListedWindows {
     std::string state;
     EXPECT_TRUE(WaitUntil([&] { return (state = list.ItemText(endedRow, kStateColumn)) == "gone"; }))
         << "the ended window's row reads \"" << state << "\"";
-    EXPECT_TRUE(WaitUntil([&] { return list.ItemText(liveRow, kStateColumn) == "hidden"; }));
+    EXPECT_TRUE(WaitUntil([&] { return list.ItemText(liveRow, kStateColumn) == "hidden by Zarvik"; }));
     EXPECT_EQ(list.ItemText(endedRow, kProcessColumn), process) << "the Process read before";
     EXPECT_EQ(list.ItemText(endedRow, 0), "ends soon") << "the row keeps its texts";
     EXPECT_EQ(Titles(list.Rows()), Titles(rows)) << "no Refresh";
