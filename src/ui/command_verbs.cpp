@@ -43,7 +43,7 @@ int List(const VerbContext& context) {
       if (listed) process = ProcessText(context.windows.ProcessOf(*window));
       state = listed ? ReadStateText(context.windows, *window) : StateText(WindowFacts{});
     }
-    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }
@@ -85,7 +85,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
     if (window.state == ChangeState::taken) continue;
     const std::u16string state =
         window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.watch.window, window.facts);
-    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+    context.errors(CsvRecord({window.record.className.Text(), window.record.title.Text(), state}));
     code = kVerbNotTaken;
   }
   return code;

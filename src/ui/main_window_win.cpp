@@ -224,7 +224,7 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
+  const std::u16string applicationTitle(context_.windows.Title(HandleOf(Application.Handle())).Text());
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
   unreachedElevated_ = 0;
@@ -254,7 +254,7 @@ void TPlovent1::FilterEditChange(TObject*) {
     // The Process is read last: only for the rows whose title and class do not hold the text.
     ListView1->SetFilter([this](const TListItemData& data) {
       const auto& row = static_cast<const WindowListRow&>(data).row;
-      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+      return filter_.Finds(row.record.title.Text()) || filter_.Finds(row.record.className.Text()) ||
              filter_.Finds(row.Process());
     });
   }
@@ -326,7 +326,7 @@ HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
   if (target.own) {
     ShowStatus(u"Zarvik itself", false);
   } else if (target.item) {
-    ShowStatus(RowOf(*target.item).record.title.text, false);
+    ShowStatus(RowOf(*target.item).record.title.Text(), false);
   } else {
     ShowStatus(target.window ? u"A window without a row" : u"", false);
   }

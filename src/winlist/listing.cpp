@@ -9,15 +9,15 @@
 namespace zarvik {
 
 bool TitleAdmits(const ListingContext& context, const WindowText& title) {
-  return title.text != context.applicationTitle && !title.text.empty();
+  return title.Text() != context.applicationTitle && !title.Text().empty();
 }
 
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains) {
   if (!TitleAdmits(context, title)) return false;
-  if (className.text == u"IME") return false;
+  if (className.Text() == u"IME") return false;
   if (context.argumentCount >= 1 || context.restrictFlag == 1) {
-    return title.ansi && className.ansi && itemListContains(*className.ansi, *title.ansi);
+    return title.HasAnsi() && className.HasAnsi() && itemListContains(*className.Ansi(), *title.Ansi());
   }
   return true;
 }
@@ -39,7 +39,7 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
     } else {
       record.className = windows.ClassName(window);
       // A window that went between the two reads has no name to keep for its atom.
-      if (atom != 0 && !record.className.text.empty()) classNames.emplace(atom, record.className);
+      if (atom != 0 && !record.className.Text().empty()) classNames.emplace(atom, record.className);
     }
     if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
   });
