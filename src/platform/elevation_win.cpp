@@ -4,6 +4,7 @@
 
 #include "platform/command_line_win.h"
 #include "platform/errors.h"
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -32,6 +33,7 @@ std::wstring CurrentFolder() {
 bool Win32Elevation::Elevated() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const KernelHandle owned(token);
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
   bool elevated = false;
@@ -45,15 +47,12 @@ bool Win32Elevation::Elevated() {
       elevated = count > 0 && *GetSidSubAuthority(sid, count - 1U) >= SECURITY_MANDATORY_HIGH_RID;
     }
   }
-  CloseHandle(token);
   return elevated;
 }
 
 // The arguments go on as the command line holds them, not joined again from their split: the new run
 // reads them with the same rules and gets the same ones.
 bool Win32Elevation::RelaunchElevated() {
-  auto* shellExecuteEx = shellExecuteEx_.Get();
-  if (!shellExecuteEx) throw Exception("Zarvik could not be started as administrator: the shell's library is missing.");
   const std::wstring program = ModulePath();
   const std::wstring arguments(CommandLineArguments(GetCommandLineW()));
   const std::wstring folder = CurrentFolder();
@@ -66,10 +65,19 @@ bool Win32Elevation::RelaunchElevated() {
   info.lpParameters = arguments.c_str();
   info.lpDirectory = folder.c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (shellExecuteEx(&info)) return true;
+  if (Execute(info)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_CANCELLED) return false;
   throw Exception("Zarvik could not be started as administrator (system error " + std::to_string(error) + ")");
+}
+
+bool Win32Elevation::Execute(SHELLEXECUTEINFOW& info) {
+  auto* shellExecuteEx = shellExecuteEx_.Get();
+  if (!shellExecuteEx) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return false;
+  }
+  return shellExecuteEx(&info);
 }
 
 }  // namespace zarvik
