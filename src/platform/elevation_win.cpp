@@ -4,6 +4,7 @@
 
 #include "platform/command_line_win.h"
 #include "platform/errors.h"
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -32,6 +33,7 @@ std::wstring CurrentFolder() {
 bool Win32Elevation::Elevated() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const KernelHandle owned(token);
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
   bool elevated = false;
@@ -45,7 +47,6 @@ bool Win32Elevation::Elevated() {
       elevated = count > 0 && *GetSidSubAuthority(sid, count - 1U) >= SECURITY_MANDATORY_HIGH_RID;
     }
   }
-  CloseHandle(token);
   return elevated;
 }
 

@@ -42,7 +42,7 @@ int List(const VerbContext& context) {
       process = ProcessText(context.windows.ProcessOf(*window));
       state = ReadStateText(context.windows, *window);
     }
-    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }
@@ -55,21 +55,20 @@ int HideOrShow(const VerbContext& context, bool hide) {
 
   struct Awaited {
     const WindowRecord& record;
-    WindowHandle window;
+    ChangeWatch watch;
     ChangeState state = ChangeState::waiting;
     WindowFacts facts;
   };
   std::vector<Awaited> awaited;
   for (const WindowRecord& record : records) {
-    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, *window});
+    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, {*window, hide}});
   }
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   for (;;) {
     bool waiting = false;
     for (Awaited& window : awaited) {
       if (window.state != ChangeState::waiting) continue;
-      window.facts = context.windows.Facts(window.window);
-      window.state = ChangeStateOf(window.facts, hide);
+      window.state = LookAtChange(context.windows, window.watch, window.facts);
       waiting = waiting || window.state == ChangeState::waiting;
     }
     if (!waiting || std::chrono::steady_clock::now() >= deadline) break;
@@ -80,8 +79,8 @@ int HideOrShow(const VerbContext& context, bool hide) {
   for (const Awaited& window : awaited) {
     if (window.state == ChangeState::taken) continue;
     const std::u16string state =
-        window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.window, window.facts);
-    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+        window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.watch.window, window.facts);
+    context.errors(CsvRecord({window.record.className.Text(), window.record.title.Text(), state}));
     code = kVerbNotTaken;
   }
   return code;

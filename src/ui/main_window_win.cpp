@@ -224,7 +224,7 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
+  const std::u16string applicationTitle(context_.windows.Title(HandleOf(Application.Handle())).Text());
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
   unreachedElevated_ = 0;
@@ -254,7 +254,7 @@ void TPlovent1::FilterEditChange(TObject*) {
     // The Process is read last: only for the rows whose title and class do not hold the text.
     ListView1->SetFilter([this](const TListItemData& data) {
       const auto& row = static_cast<const WindowListRow&>(data).row;
-      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+      return filter_.Finds(row.record.title.Text()) || filter_.Finds(row.record.className.Text()) ||
              filter_.Finds(row.Process());
     });
   }
@@ -326,7 +326,7 @@ HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
   if (target.own) {
     ShowStatus(u"Zarvik itself", false);
   } else if (target.item) {
-    ShowStatus(RowOf(*target.item).record.title.text, false);
+    ShowStatus(RowOf(*target.item).record.title.Text(), false);
   } else {
     ShowStatus(target.window ? u"A window without a row" : u"", false);
   }
@@ -360,7 +360,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
     acted.insert(item);
-    awaited_.push_back({item, *window, Hide, deadline});
+    awaited_.push_back({item, {*window, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
@@ -377,14 +377,14 @@ void TPlovent1::Timer1Timer(TObject*) {
        --left) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
-    WindowFacts facts = context_.windows.Facts(awaited.window);
-    const ChangeState change = ChangeStateOf(facts, awaited.hide);
+    WindowFacts facts;
+    const ChangeState change = LookAtChange(context_.windows, awaited.watch, facts);
     if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
     if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
-    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.window, facts));
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.watch.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
   if (!awaited_.empty()) return;

@@ -24,6 +24,7 @@
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "ui/window_columns.h"
+#include "winlist/listing.h"
 #include "winlist/row_filter.h"
 #include "winlist/window_record.h"
 
@@ -152,8 +153,7 @@ class TPlovent1 : public TForm {
   // at the deadline.
   struct AwaitedChange {
     TListItem* item;
-    WindowHandle window;
-    bool hide;
+    ChangeWatch watch;
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;

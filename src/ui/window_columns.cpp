@@ -43,13 +43,13 @@ struct WideHandleText {
 
 // The comparisons take the texts where the row keeps them: a sort compares each row many times.
 constexpr WindowColumn kWindowColumns[] = {
-    {"Title", 220, [](const WindowRow& row) { return row.record.title.text; },
+    {"Title", 220, [](const WindowRow& row) { return std::u16string(row.record.title.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.title.text, second.record.title.text);
+       return windows.Collate(first.record.title.Text(), second.record.title.Text());
      }},
-    {"Class", 150, [](const WindowRow& row) { return row.record.className.text; },
+    {"Class", 150, [](const WindowRow& row) { return std::u16string(row.record.className.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.className.text, second.record.className.text);
+       return windows.Collate(first.record.className.Text(), second.record.className.Text());
      }},
     {"Handle", 90,
      [](const WindowRow& row) { return std::u16string(row.record.handleText.begin(), row.record.handleText.end()); },

@@ -166,8 +166,8 @@ struct TakenMessage {
   bool inMenuMode;  // while the thread was tracking a menu
 };
 
-// A message hook (input_probe.dll) on the thread of another process's window, noting each key, mouse
-// button and command message that the thread takes from its queue. Under Wine on a virtual display an
+// Message hooks (input_probe.dll) on the thread of another process's window, noting each key, mouse
+// button and command message that the thread takes from its queue, and each start of a menu's loop. Under Wine on a virtual display an
 // input is now and then lost on its way; through the probe the driver sends again only an input that
 // never reached the program, and a test fails when the program took an input and did nothing with it.
 class InputProbe {
@@ -189,7 +189,8 @@ class InputProbe {
   HANDLE mapping_ = nullptr;
   const void* view_ = nullptr;
   HMODULE module_ = nullptr;
-  HHOOK hook_ = nullptr;
+  HHOOK hook_ = nullptr;      // the messages the thread takes from its queue
+  HHOOK sentHook_ = nullptr;  // the messages sent to it: the start of a menu's loop
 };
 
 // Each input the driver sends again, and each program start it makes again, is reported on stderr in a
@@ -383,11 +384,12 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes; UTF-8 when unicode
   std::string className;  // exact bytes; UTF-8 when unicode
-  // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
-  // parts: shown, with a child control over the lower half of its client area and an owned pop-up without
-  // a title to the right of it.
-  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent, parts } mode =
-      Mode::shown;
+  // offscreen: at (-20000, -20000) (minimizedOffscreen: minimized, coming back there when restored);
+  // zeroSize: no width or height; transparent: layered with alpha 0. parts: shown, with a child control
+  // over the lower half of its client area and an owned pop-up without a title to the right of it.
+  enum class Mode {
+    shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, minimizedOffscreen, zeroSize, transparent, parts
+  } mode = Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
 };
@@ -495,6 +497,31 @@ class ImmutableFolder {
   bool made_ = false;
 };
 
+// The small disk for the tests of a full disk, which scripts/full-disk.sh makes and the test script names
+// in ZARVIK_FULL_DISK: its root ("R:\\"), or, when there is none, why (ZARVIK_NO_FULL_DISK).
+struct FullDisk {
+  std::string root;
+  std::string missing;  // set when root is empty
+};
+FullDisk SmallFullDisk();
+
+// The fault that ZARVIK_E2E_FAULT names (see tests/fixture/fault_hook.cpp), put into a program's thread
+// before its input probe, so that the probe notes the inputs that the program then ignores. Without the
+// variable it does nothing. On destruction it says on stdout, in the test's output, when the fault took
+// effect ("zarvik-e2e: the fault took effect: ..."), so that a check can tell the tests it reached.
+class FaultHook {
+ public:
+  explicit FaultHook(HWND window);
+  ~FaultHook();
+  FaultHook(const FaultHook&) = delete;
+  FaultHook& operator=(const FaultHook&) = delete;
+
+ private:
+  HMODULE module_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+inline constexpr char kFaultMark[] = "zarvik-e2e: the fault took effect: ";
+
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 
 // zarvik.exe started with the arguments; waits until its main window is shown, then watches its thread's
@@ -526,6 +553,7 @@ class Zarvik {
 
   Process process_;
   HWND main_ = nullptr;
+  std::unique_ptr<FaultHook> fault_;   // set before the probe, so that the probe sees what it ignores
   std::unique_ptr<InputProbe> probe_;  // on the thread of the main window, which the forms share
 };
 

@@ -24,6 +24,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::hung: return "hung";
     case FixtureWindow::Mode::offscreen: return "offscreen";
     case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
+    case FixtureWindow::Mode::minimizedOffscreen: return "minimized-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
     case FixtureWindow::Mode::parts: return "parts";
@@ -152,6 +153,7 @@ Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : p
       "zarvik's main window", timeout);
   process_.Adopt(WindowProcessId(main_));
   WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
+  fault_ = std::make_unique<FaultHook>(main_);
   probe_ = std::make_unique<InputProbe>(main_);
 }
 

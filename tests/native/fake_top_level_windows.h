@@ -13,12 +13,12 @@ namespace zarvik {
 
 inline void PrintTo(const WindowText& text, std::ostream* out) {
   *out << "\"";
-  for (char16_t unit : text.text) {
+  for (char16_t unit : text.Text()) {
     if (unit >= 0x20 && unit < 0x7F) *out << static_cast<char>(unit);
     else *out << "\\u" << std::hex << static_cast<unsigned>(unit) << std::dec;
   }
   *out << "\"";
-  if (!text.ansi) *out << " (no ANSI form)";
+  if (!text.HasAnsi()) *out << " (no ANSI form)";
 }
 
 inline void PrintTo(const WindowRecord& record, std::ostream* out) {
