@@ -212,6 +212,29 @@ TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLe
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+// The list's right-click menu opens the same Open Item dialog, and the file it loads restricts the list.
+TEST(OpenItem, FromTheListsRightClickMenuRestrictsTheList) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("open-item-pop-up");
+  WriteBytes(folder + "\\one.itm", "ZvFileCommands,bravo\r\n");
+  RemoteListView list = zarvik.List();
+  BringToForeground(zarvik.MainWindow());
+  RECT rect = StateOf(list.Window()).rect;
+  ClickReaching(list.Window(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, {}, true);
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenuOf(zarvik.process().Id()) != nullptr; }))
+      << "the list took the right click and showed no pop-up menu";
+  PressKey(kOpenItem);
+  FileDialog dialog = FileDialog::WaitFor(zarvik.process().Id());
+  dialog.SetFileName(folder + "\\one.itm");
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  std::vector<std::string> titles;
+  EXPECT_TRUE(WaitUntil([&] { return (titles = Titles(list.Rows())) == std::vector<std::string>{"bravo"}; }))
+      << titles.size() << " rows";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;
@@ -708,6 +731,36 @@ TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
   EXPECT_EQ(ReadBytes(elsewhere + "\\second.itm"), "second" + mark);
   EXPECT_EQ(IdentityOf(folder + "\\~zv00002.tmp"), IdentityOf(elsewhere + "\\second.itm"));
   EXPECT_EQ(ReadBytes(folder + "\\~zvABCDE.tmp"), "user" + mark);
+}
+
+// Two programs saving into one folder: a stand-in runs a save's clean-up of the folder over and over
+// while Save Item replaces the file again and again. Each save gives the name a new file in one step
+// (not written in place) and shows no error; meanwhile the stand-in removes a killed save's temporary,
+// so that it is seen to run.
+TEST(SaveItem, BesideAnotherSavesCleanUpEachSaveReplacesTheFileInOneStep) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-racing");
+  const std::string path = folder + "\\list.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  Process sweeper({.exePath = PathBesideTests("leftover_sweeper.exe"), .arguments = {folder + "\\"}});
+  Zarvik zarvik;
+  int swept = 0;
+  for (const char* title : {"bravo", "delta", "charlie", "bravo", "delta"}) {
+    SCOPED_TRACE(title);
+    WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,half" + std::string(zarvik::kSaveTemporaryMark));
+    const std::optional<FileIdentity> before = IdentityOf(path);
+    SelectTitles(zarvik, kSaveClass, {title});
+    SaveOverExisting(zarvik, path);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+    EXPECT_EQ(ReadBytes(path), std::string("ZvFileCommands,") + title + "\r\n");
+    EXPECT_NE(IdentityOf(path), before) << "written in place";
+    swept += WaitUntil([&] { return GetFileAttributesW(Wide(folder + "\\~zv0c4f1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES; });
+  }
+  EXPECT_TRUE(sweeper.Running()) << "the stand-in ran throughout";
+  EXPECT_GT(swept, 0) << "the stand-in removed no killed save's temporary";
+  sweeper.Kill();
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"list.itm"});
 }
 
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {
