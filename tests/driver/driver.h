@@ -80,9 +80,10 @@ struct ProcessOptions {
   HANDLE standardError = nullptr;
   // Written after the program's quoted path exactly as they are, in place of arguments.
   std::optional<std::string> rawArguments;
-  // Started with the token that the system links to the test's own elevated one: not elevated, as a user
-  // of an administrator's account starts a program under User Account Control.
-  bool limitedToken = false;
+  // Started elevated (true) or not (false), as a user of an administrator's account starts a program under
+  // User Account Control: with the test's own token where it is so, else with the one the system links to
+  // it (Wine 8 starts every program elevated, Wine 10 none). The test's own token when empty.
+  std::optional<bool> elevated;
 };
 
 // A started process; killed on destruction if still running.

@@ -139,20 +139,35 @@ std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::stri
   return block += L'\0';
 }
 
-// The limited token linked to the test's own elevated one, as a primary token for a new process.
-HANDLE LimitedToken() {
+bool TokenElevated(HANDLE token) {
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+    throw std::runtime_error("cannot read the token's elevation: error " + std::to_string(GetLastError()));
+  return elevation.TokenIsElevated != 0;
+}
+
+// A primary token of that elevation for a new process, the one linked to the test's own; null when the
+// test's own is of it.
+HANDLE TokenOfElevation(bool elevated) {
   HANDLE own = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) throw std::runtime_error("cannot open the token");
+  const bool ownIsIt = TokenElevated(own) == elevated;
   TOKEN_LINKED_TOKEN linked{};
   DWORD size = 0;
-  BOOL got = GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size);
+  BOOL got = ownIsIt || GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size);
   CloseHandle(own);
+  if (ownIsIt) return nullptr;
   if (!got) throw std::runtime_error("the token has no linked token: error " + std::to_string(GetLastError()));
   HANDLE primary = nullptr;
   BOOL duplicated = DuplicateTokenEx(linked.LinkedToken, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
                                      TokenPrimary, &primary);
   CloseHandle(linked.LinkedToken);
   if (!duplicated) throw std::runtime_error("cannot duplicate the linked token");
+  if (TokenElevated(primary) != elevated) {
+    CloseHandle(primary);
+    throw std::runtime_error(std::string("the linked token is not ") + (elevated ? "elevated" : "limited") + " either");
+  }
   return primary;
 }
 
@@ -169,7 +184,7 @@ Process::Process(const ProcessOptions& options) {
   } else {
     for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   }
-  HANDLE limited = options.limitedToken ? LimitedToken() : nullptr;
+  HANDLE limited = options.elevated ? TokenOfElevation(*options.elevated) : nullptr;
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOA startup{sizeof startup};
   if (options.showCommand) {

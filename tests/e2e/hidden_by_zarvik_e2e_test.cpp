@@ -114,7 +114,7 @@ TEST(RunAsAdministrator, StartsZarvikAgainWithTheSameArgumentsAndEndsThisRun) {
   // arguments joined again would not keep.
   const std::string raw = "\"my items.itm\"  other\" word\"";
   Zarvik old = Zarvik::Started(
-      {.exePath = PathBesideTests("zarvik.exe"), .workingFolder = folder, .rawArguments = raw, .limitedToken = true});
+      {.exePath = PathBesideTests("zarvik.exe"), .workingFolder = folder, .rawArguments = raw, .elevated = false});
   EXPECT_EQ(Titles(old.List().Rows()), std::vector<std::string>{"relaunch named"});
   const DWORD oldId = old.process().Id();
 
@@ -144,10 +144,9 @@ TEST(RunAsAdministrator, StartsZarvikAgainWithTheSameArgumentsAndEndsThisRun) {
   EXPECT_EQ(relaunched->WaitForExit(), std::optional<DWORD>(0));
 }
 
-// Under Wine a program started as usual has an administrator's full token: Zarvik runs elevated, and its
-// item is disabled, so that its key starts nothing and this run goes on.
+// Started elevated, its item is disabled, so that its key starts nothing and this run goes on.
 TEST(RunAsAdministrator, IsDisabledWhenZarvikRunsElevated) {
-  Zarvik zarvik;
+  Zarvik zarvik = Zarvik::Started({.exePath = PathBesideTests("zarvik.exe"), .elevated = true});
   const DWORD id = zarvik.process().Id();
   auto others = [&] {
     int count = 0;

@@ -74,8 +74,18 @@ TEST(Win32Elevation, RelaunchesThisProgramWithItsArgumentsAndTellsADeclinedPromp
   }
 }
 
-// Wine gives a program started as usual an administrator's full token.
-TEST(Win32Elevation, ReadsThisProcessAsElevatedUnderWinesFullToken) { EXPECT_TRUE(Win32Elevation().Elevated()); }
+// Elevated under an administrator's full token, as Wine 8 starts a program, and not under the limited one,
+// as Wine 10 does; the token's kind is read apart from its elevation.
+TEST(Win32Elevation, ReadsThisProcessAsElevatedUnderTheFullTokenAlone) {
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  TOKEN_ELEVATION_TYPE type{};
+  DWORD size = 0;
+  ASSERT_TRUE(GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size));
+  CloseHandle(token);
+  ASSERT_NE(type, TokenElevationTypeDefault) << "Wine gives a token of one of the two kinds";
+  EXPECT_EQ(Win32Elevation().Elevated(), type == TokenElevationTypeFull);
+}
 
 }  // namespace
 }  // namespace zarvik
