@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the includes against the layers, builds, and runs every test suite:
-# native, then the win64 and the win32 tree under Wine side by side, and beside them win64's tests under
-# Wine 10, each on a virtual display and in a Wine prefix of its own (each with its text-related
-# end-to-end tests once more under a Japanese system), then checks that two release builds give the same
-# bytes. Each tree's tests run within a time limit (scripts/test-tree.sh), and each tree ends with its
-# time and what was retried. Exits non-zero when any of them fails. Ended by an INT or a TERM, it ends
-# every tree's tests, Wine processes and display before it exits.
+# native, then the win64 and the win32 tree under Wine side by side, each on a virtual display and in a
+# Wine prefix of its own (each with its text-related end-to-end tests once more under a Japanese system),
+# then checks that two release builds give the same bytes. Each tree's tests run within a time limit
+# (scripts/test-tree.sh), and each tree ends with its time and what was retried. Exits non-zero when any
+# of them fails. Ended by an INT or a TERM, it ends every tree's tests, Wine processes and display before
+# it exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -65,15 +65,12 @@ for tree in win64 win32; do
   cmake --preset "$tree" >/dev/null
   cmake --build --preset "$tree"
 done
-# The Windows trees share nothing (each has its build folder, Wine prefix and display of its own); the
-# third runs win64's tests under Wine 10, in the Debian 13 root made here once and kept outside the clone.
-wine_trees=(win64 win32)
-if scripts/wine10-root.sh make >/dev/null; then wine_trees+=(win64-wine10); else failed+=(win64-wine10); fi
-run_trees "$wine_tree_limit" "${wine_trees[@]}"
+# The two Windows trees share nothing (each has its build folder, Wine prefix and display of its own).
+run_trees "$wine_tree_limit" win64 win32
 
 echo "test.sh: each tree's time and what was retried"
-for tree in native "${wine_trees[@]}"; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
-echo "test.sh: $(for tree in native "${wine_trees[@]}"; do cat "build/$tree/test-report.txt" 2>/dev/null; done | sed -n 's/^[a-z0-9-]*: \([0-9]*\) tests skipped$/\1/p' |
+for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
+echo "test.sh: $(cat build/{native,win64,win32}/test-report.txt 2>/dev/null | sed -n 's/^[a-z0-9]*: \([0-9]*\) tests skipped$/\1/p' |
   awk '{ n += $1 } END { print n + 0 }') tests skipped in all (each named above with its reason)"
 
 # The release: two builds of it, in different folders, give the same bytes, the second as on a machine

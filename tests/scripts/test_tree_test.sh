@@ -15,14 +15,6 @@ mkdir -p "$copy/tests"
 cp "$root/tests/known-wine-races.txt" "$copy/tests/"
 printf '#!/usr/bin/env bash\n' >"$copy/scripts/install-deps.sh"
 printf '#!/usr/bin/env bash\nmkdir -p "$1"; echo x >"$1/zarvik.zip"; echo "$1/zarvik.zip"\n' >"$copy/scripts/release.sh"
-# Wine 10's root: the tree's command in a mount namespace where build/TREE is build/TREE-wine10, as there.
-cat >"$copy/scripts/wine10-root.sh" <<'FAKE'
-#!/usr/bin/env bash
-[ "$1" = run ] || exit 0
-tree=$2; shift 2
-mkdir -p "build/$tree" "build/$tree-wine10"
-exec unshare --mount --propagation private bash -c 'mount --bind "build/$0-wine10" "build/$0" && ZARVIK_IN_WINE10_ROOT=1 exec "$@"' "$tree" "$@"
-FAKE
 chmod +x "$copy"/scripts/*.sh
 fake=$work/bin
 log=$work/calls
@@ -176,23 +168,23 @@ for signal in TERM INT; do
   check "leaving no test, Wine process or display of it running ($signal)" nothing_running
 done
 
-# scripts/test.sh ended by INT (Ctrl+C) while the Windows trees run ends them all.
+# scripts/test.sh ended by INT (Ctrl+C) while both Windows trees run ends both.
 : >"$log"
 set -m
 FAKE_CTEST=hang bash "$copy/scripts/test.sh" >"$work/out" 2>&1 &
 runner=$!
 set +m
-for _ in $(seq 100); do [ "$(running test-exe | wc -l)" -ge 3 ] && [ "$(running xvfb | wc -l)" -ge 3 ] && break; sleep 0.1; done
-check "test.sh runs the two Windows trees and win64's under Wine 10 side by side, each on a display of its own" \
-  test "$(running test-exe | wc -l)" = 3 -a "$(running xvfb | wc -l)" = 3
+for _ in $(seq 100); do [ "$(running test-exe | wc -l)" -ge 2 ] && [ "$(running xvfb | wc -l)" -ge 2 ] && break; sleep 0.1; done
+check "test.sh runs the two Windows trees side by side, each on a display of its own" \
+  test "$(running test-exe | wc -l)" = 2 -a "$(running xvfb | wc -l)" = 2
 kill -INT "$runner"
 SECONDS=0
 wait "$runner"; rc=$?
 check "test.sh ended by INT fails" test "$rc" -ne 0
 check "and ends within seconds" test "$SECONDS" -lt 15
 check "each Wine prefix was ended" \
-  test "$(grep -c "^wineserver -k ($copy/build/win[0-9]*/wineprefix)" "$log")" -ge 3
-check "leaving no test, Wine process or display of any tree running" nothing_running
+  test "$(grep -c "^wineserver -k ($copy/build/win[0-9]*/wineprefix)" "$log")" -ge 2
+check "leaving no test, Wine process or display of either tree running" nothing_running
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
