@@ -263,11 +263,17 @@ void TListView::KeepingStates(const std::function<void()>& change) {
   TListItem* anchor = rowAt(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
   int count = Items.Count();
 
+  // Each state taken off where it is: to take one off every row (-1) the control goes through them all.
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  for (TListItem* item : selected)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
+  state.stateMask = LVIS_FOCUSED;
+  if (focused)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused->index_), reinterpret_cast<LPARAM>(&state));
+
   change();
 
-  LVITEMW state{};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
   if (Items.Count() != count) Items.TellCount();
   state.stateMask = state.state = LVIS_SELECTED;
   for (TListItem* item : selected) {
@@ -557,9 +563,16 @@ void TEdit::SetTextHint(std::string_view hint) {
 }
 
 bool TEdit::Notified(TMessage& Message) {
-  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != EN_CHANGE) return false;
-  if (OnChange) OnChange(this);
-  return true;
+  if (Message.Msg != WM_COMMAND) return false;
+  switch (HIWORD(Message.WParam)) {
+    case EN_CHANGE:
+      if (OnChange) OnChange(this);
+      return true;
+    case EN_SETFOCUS:
+      if (OnEnter) OnEnter(this);
+      return true;
+  }
+  return false;
 }
 
 bool TEdit::DialogKey(int key) {

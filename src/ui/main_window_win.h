@@ -95,6 +95,8 @@ class TPlovent1 : public TForm {
   TWindowFinder* WindowFinder1 = nullptr;
   // Puts the count back in place of what the finder said for a moment.
   TTimer* StatusTimer = nullptr;
+  // Reads the rows' Process ahead, a few milliseconds at a time, once the filter field has the focus.
+  TTimer* ProcessTimer = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -110,6 +112,8 @@ class TPlovent1 : public TForm {
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   void Timer1Timer(TObject* Sender);
   void FilterEditChange(TObject* Sender);
+  void FilterEditEnter(TObject* Sender);
+  void ProcessTimerTimer(TObject* Sender);
   bool FilterEditKeyDown(TObject* Sender, WORD Key);
   void Filter1Click(TObject* Sender);
   void Copy1Click(TObject* Sender);
