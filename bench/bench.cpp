@@ -428,25 +428,96 @@ SortTimes StateSortSeconds(Zarvik& zarvik, const BareStates& expected, const Pro
   return {SecondsSince(start), probe.ColumnClickSecondsAfter(handlers)};
 }
 
+// ---- the command line's /list
+
+// From the process's creation until it has ended, its standard output going to the file; the lines written.
+struct ListingRun {
+  double seconds;
+  std::size_t lines;
+};
+
+ListingRun ListingProcess(const std::string& exe, const std::vector<std::string>& arguments, const std::string& outputPath) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(Wide(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + outputPath);
+  Clock::time_point start = Clock::now();
+  std::optional<DWORD> code;
+  {
+    Process process({.exePath = exe, .arguments = arguments, .standardOutput = output, .standardError = output});
+    code = process.WaitForExit(milliseconds(300000));
+  }
+  double seconds = SecondsSince(start);
+  CloseHandle(output);
+  if (code != 0u) throw std::runtime_error(exe + " failed");
+  std::string bytes = ReadBytes(outputPath);
+  return {seconds, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'))};
+}
+
+// zarvik.exe /list, from its start to its end, against a program that starts and does the bare
+// enumeration (bare_list.exe), and against the same reading each window's Process and State as /list does.
+void MeasureCommandLineList(const std::string& scratch) {
+  const std::string zarvik = PathBesideTests("zarvik.exe"), bare = PathBesideTests("bare_list.exe");
+  const std::string outputPath = scratch + "\\list.csv";
+  auto zarvikRun = [&] { return ListingProcess(zarvik, {"/list"}, outputPath); };
+  auto bareRun = [&] { return ListingProcess(bare, {}, outputPath); };
+  auto statesRun = [&] { return ListingProcess(bare, {"--states"}, outputPath); };
+  zarvikRun(), bareRun(), statesRun();  // unmeasured once each
+  Samples list, enumeration, states;
+  std::size_t rows = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    // Each in turn first.
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((turn + i) % 3) {
+        case 0: {
+          ListingRun run = zarvikRun();
+          list.Add(run.seconds);
+          rows = run.lines - 1;
+          break;
+        }
+        case 1: enumeration.Add(bareRun().seconds); break;
+        case 2: states.Add(statesRun().seconds); break;
+      }
+    }
+  }
+  std::printf("  zarvik.exe /list: %zu rows\n", rows);
+  PrintRatio("/list, against the bare enumeration", list, enumeration, 1.3);
+  PrintRatio("/list, against it with Process and State", list, states, 0);
+  PrintRatio("Process and State, against the bare enumeration", states, enumeration, 0);
+}
+
 void MeasureAt(int count) {
   std::string scratch = ScratchFolder("bench");
   std::string resultPath = scratch + "\\bare.txt";
-  // The same program listing no rows: an item file that names no window restricts every listing.
-  std::string noWindows = scratch + "\\no windows.itm";
-  std::ofstream(noWindows, std::ios::binary) << "NoSuchClass,no such window\r\n";
+  // The same program listing a few rows, which it paints as the other paints its first rows, reading
+  // their Process and State (which loads the libraries that reading needs), and drawing every character
+  // of the fixture's titles and classes (the fonts keep what they have drawn): an item file that names
+  // those windows restricts every listing.
+  const std::vector<FixtureWindow> fewWindows = {{"abcdefghijklmnopq", "FixtureAlpha"},
+                                                 {"rstuvwxyzABCDEFGH", "FixtureBeta"},
+                                                 {"IJKLMNOPQRSTUVWXY", "fixturegamma"},
+                                                 {"Z0123456789 -_.", "FixtureDelta2"},
+                                                 {"the few rows", "Fixture_Epsilon"}};
+  std::string fewFile = scratch + "\\few windows.itm";
+  {
+    std::ofstream lines(fewFile, std::ios::binary);
+    for (const FixtureWindow& window : fewWindows) lines << window.className << "," << window.title << "\r\n";
+  }
 
   std::printf("%d fixture windows, %d repeats: median [lowest .. highest]\n", count, kRepeats);
-  Fixture fixture({.count = count});
+  Fixture fixture({.windows = fewWindows, .count = count});
   Settle(fixture, resultPath);
+  MeasureCommandLineList(scratch);
   Zarvik zarvik({}, milliseconds(300000));
-  Zarvik empty({noWindows}, milliseconds(60000));
+  Zarvik few({fewFile}, milliseconds(60000));
   // One above the other, clear of the fixture's windows in the top left corner: each list is painted whole.
   SetWindowPos(zarvik.MainWindow(), nullptr, 360, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(empty.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(few.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ProgramProbe probe(zarvik.List().Window());
+  ProgramProbe singleProbe(few.List().Window());  // its memory as the other's, the probe's library in it
   // Unmeasured once each: the first listing after a start is slower for every reader.
   RefreshSeconds(zarvik, probe);
-  ClickSeconds(empty, "&Refresh");
+  ClickSeconds(few, "&Refresh");
   BareEnumeration(false, resultPath);
 
   Samples handled, painted, windowless, windowed, classOnce, idleClick;
@@ -464,7 +535,7 @@ void MeasureAt(int count) {
     handled.Add(refresh.handler);
     painted.Add(refresh.painted);
     if (i % 2 == 1) bare();
-    ClickSeconds(empty, "&Refresh");  // the same history for the program that lists nothing
+    ClickSeconds(few, "&Refresh");  // the same history for the program that lists a few rows
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   // The filter: after a Refresh no row's Process has been read, so the first character reads those of the
@@ -500,7 +571,7 @@ void MeasureAt(int count) {
 
   std::vector<ListRow> rows = zarvik.List().Rows();
   PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
-  PROCESS_MEMORY_COUNTERS none = MemoryOf(empty.process().Handle());
+  PROCESS_MEMORY_COUNTERS fewMemory = MemoryOf(few.process().Handle());
 
   Samples sort, sortHandler, keys;
   for (int i = 0; i < kRepeats; ++i) {
@@ -548,17 +619,20 @@ void MeasureAt(int count) {
   PrintRatio("title sort, its handler alone, against it", sortHandler, keys, 1.5);
   PrintRatio("State sort, click to sorted, against reading and sorting", stateSort, bareStates, 1.5);
   PrintRatio("State sort, its handler alone, against it", stateSortHandler, bareStates, 1.5);
-  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
+  const double fewRows = static_cast<double>(fewWindows.size());
+  if (few.List().Count() != static_cast<int>(fewWindows.size()))
+    throw std::runtime_error("the program restricted to a few windows does not list them");
+  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(fewMemory.WorkingSetSize)) / (rowCount - fewRows);
   double peakPerRow =
-      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;
+      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(fewMemory.PeakWorkingSetSize)) / (rowCount - fewRows);
   // A short list's figure carries more of the fixed costs that grow with the first rows.
   const double memoryTarget = count < 2000 ? 450 : 350;
-  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= %.0f)%s;"
+  std::printf("  working set %.1f MB against %.1f MB listing %zu rows: %.0f bytes a row (target <= %.0f)%s;"
               " peak %.0f bytes a row\n",
-              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow, memoryTarget,
+              Megabytes(full.WorkingSetSize), Megabytes(fewMemory.WorkingSetSize), fewWindows.size(), perRow, memoryTarget,
               perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
-  empty.Close(milliseconds(60000));
+  few.Close(milliseconds(60000));
 }
 
 }  // namespace

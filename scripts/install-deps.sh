@@ -4,7 +4,7 @@
 # the fonts and the Japanese, Central European and Cyrillic locales that the tests run the program under.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 wine32:i386 fonts-wine fonts-ipafont-gothic xvfb xauth xdotool imagemagick locales zip unzip
   util-linux)

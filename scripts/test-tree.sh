@@ -75,13 +75,27 @@ run_ctest() {  # run_ctest RECORD CTEST_ARGUMENT...
   return $rc
 }
 
-# The tests of which ctest's output shows a result (all), or a failure or time-out (failed), one a line.
-results() {  # results RECORD all|failed
+# The tests of which ctest's output shows a result (all), a failure or time-out (failed), or a skip
+# (skipped), one a line.
+results() {  # results RECORD all|failed|skipped
   awk -v which="$2" '
     match($0, /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) {
       rest = substr($0, RLENGTH + 1); name = rest; sub(/ .*/, "", name)
-      if (which == "all" || (index(rest, "***") && !index(rest, "***Skipped") && !index(rest, "***Not Run (Disabled)"))) print name
+      skipped = index(rest, "***Skipped")
+      if (which == "all" || (which == "skipped" && skipped) ||
+          (which == "failed" && index(rest, "***") && !skipped && !index(rest, "***Not Run (Disabled)"))) print name
     }' "$logs/$1.out" 2>/dev/null
+}
+
+# Why a test skipped itself: the line after gtest's "Skipped" in its record.
+skip_reason() {  # skip_reason RECORD TEST
+  awk -v want="$2" '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); mine = name == want; next_line = 0; next }
+    !mine { next }
+    next_line { print; found = 1; exit }
+    /: Skipped$/ { next_line = 1 }
+    END { if (!found) print "no reason given" }
+  ' "$logs/$1.log"
 }
 
 # The first failure a test's record shows: the line after gtest's first "Failure", else how it ended.
@@ -110,8 +124,13 @@ if [ "$tree" != native ]; then
   wine_prefix=$PWD/$build/wineprefix
   # The prefix is made (or made again for another Wine setup) before the tests start.
   scripts/wine-run.sh "$wine_prefix" cmd /c exit >/dev/null
-  ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix")
-  export ZARVIK_FULL_DISK
+  # The tests of a full disk skip themselves with the reason when it cannot be had.
+  if ZARVIK_FULL_DISK=$(scripts/full-disk.sh "$wine_prefix" 2>"$logs/full-disk.txt"); then
+    export ZARVIK_FULL_DISK
+  else
+    export ZARVIK_NO_FULL_DISK=$(cat "$logs/full-disk.txt")
+    echo "$ZARVIK_NO_FULL_DISK"
+  fi
 fi
 
 verdict=passed
@@ -139,16 +158,53 @@ fi
 end_tree
 trap - EXIT
 
-echo "$tree: $verdict in $((SECONDS - started)) s"
+# The known Wine races (tests/known-wine-races.txt): the pattern that a first failure matches, a tab, the
+# evidence; the first race that the failure matches, or nothing.
+known_race() {  # known_race FIRST_FAILURE
+  local pattern evidence
+  while IFS=$'\t' read -r pattern evidence; do
+    [[ -z $pattern || $pattern == '#'* ]] && continue
+    if grep -qE -- "$pattern" <<<"$1"; then echo "$pattern"; return; fi
+  done <tests/known-wine-races.txt
+}
+
+# A test that failed its first run fails the tree unless it passed its second and its first failure is
+# a known Wine race.
+report_lines=()
 while IFS= read -r test; do
   [ -n "$test" ] || continue
+  first=$(first_failure first "$test")
+  race=
   if [ -z "$again" ]; then outcome="failed"
   elif grep -qxF -- "$test" <<<"$second_failed"; then outcome="failed both runs"
-  elif grep -qxF -- "$test" <<<"$second_run"; then outcome="passed only on its second run"
+  elif grep -qxF -- "$test" <<<"$second_run"; then
+    race=$(known_race "$first")
+    if [ -n "$race" ]; then
+      outcome="passed on its second run after the known Wine race \"$race\""
+    else
+      outcome="passed only on its second run, but its first failure is no known Wine race, so it fails the tree"
+      [ "$verdict" = passed ] && verdict=failed
+    fi
   else outcome="failed, not run again"; fi
-  echo "$tree: $outcome: $test; first run: $(first_failure first "$test")"
+  report_lines+=("$tree: $outcome: $test; first run: $first")
 done <<<"$first_failed"
+echo "$tree: $verdict in $((SECONDS - started)) s"
+for line in "${report_lines[@]}"; do echo "$line"; done
+if [ -n "$again" ]; then
+  echo "$tree: the known Wine races a second run may pass (tests/known-wine-races.txt):"
+  grep -v '^#' tests/known-wine-races.txt | sed "s/^/$tree:   /; s/\t/ -- /"
+fi
+skipped=$(results first skipped)
+while IFS= read -r test; do
+  [ -n "$test" ] && echo "$tree: skipped: $test; $(skip_reason first "$test")"
+done <<<"$skipped"
+echo "$tree: $(grep -c . <<<"$skipped") tests skipped"
 if [ "$tree" != native ]; then
+  # Each test that had an input repeated says so, with its repeats by kind.
+  cat "$logs"/*.log 2>/dev/null | awk -v tree="$tree" '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); next }
+    match($0, /zarvik-e2e: repeated [^:]*:/) { kind = substr($0, RSTART + 21, RLENGTH - 22); count[name ": " kind]++ }
+    END { for (key in count) print tree ": repeated for " key " (" count[key] " times)" }' | sort
   repeats=$(cat "$logs"/*.log 2>/dev/null | sed -n 's/^.*zarvik-e2e: repeated \([^:]*\):.*/\1/p; s/^wine-run\.sh: Wine did not start .*/Wine start/p' |
             sort | uniq -c | awk '{ n = $1; $1 = ""; printf "%s%d%s", sep, n, $0; sep = ", " }')
   echo "$tree: inputs and starts repeated by the driver and wine-run.sh: ${repeats:-none}"

@@ -70,6 +70,8 @@ run_trees "$wine_tree_limit" win64 win32
 
 echo "test.sh: each tree's time and what was retried"
 for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
+echo "test.sh: $(cat build/{native,win64,win32}/test-report.txt 2>/dev/null | sed -n 's/^[a-z0-9]*: \([0-9]*\) tests skipped$/\1/p' |
+  awk '{ n += $1 } END { print n + 0 }') tests skipped in all (each named above with its reason)"
 
 # The release: two builds of it, in different folders, give the same bytes, the second as on a machine
 # without git, given the first one's time in SOURCE_DATE_EPOCH; its sums hold, and its exes are the very

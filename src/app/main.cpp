@@ -6,6 +6,7 @@
 
 #include "forms/application_win.h"
 #include "platform/command_line_win.h"
+#include "platform/elevation_win.h"
 #include "platform/file_system_win.h"
 #include "platform/standard_streams_win.h"
 #include "platform/top_level_windows_win.h"
@@ -43,7 +44,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::vector<std::string> arguments = SplitCommandLine(GetCommandLineW());
   if (std::optional<Verb> verb = VerbOf(arguments)) return RunCommandLine(*verb, arguments, files);
   Win32TopLevelWindows windows(HandleApplicationException);
-  ProgramContext context{std::move(arguments), files, windows};
+  Win32Elevation elevation;
+  ProgramContext context{std::move(arguments), files, windows, elevation};
   bool ran = Guarded([&] {
     Application.Initialize();
     Application.SetTitle("Zarvik");

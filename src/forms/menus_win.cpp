@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/text_win.h"
@@ -90,6 +91,36 @@ void TMenuItem::SetBreak(TMenuBreak menuBreak) {
   Changed();
 }
 
+void TMenuItem::SetBitmap(UniqueBitmap bitmap) {
+  bitmap_ = std::move(bitmap);
+  Changed();
+}
+
+// Drawn onto a top-down 32-bit picture whose pixels all start transparent, so that the icon's own alpha
+// is what the menu blends.
+UniqueBitmap SystemIconBitmap(LPCWSTR icon, int size) {
+  auto* loaded = static_cast<HICON>(LoadImageW(nullptr, icon, IMAGE_ICON, size, size, LR_SHARED));
+  if (!loaded) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  ScreenDC screen;
+  UniqueBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) return nullptr;
+  HDC dc = CreateCompatibleDC(screen.Get());
+  {
+    SelectedObject selected(dc, bitmap.get());
+    DrawIconEx(dc, 0, 0, loaded, size, size, 0, nullptr, DI_NORMAL);
+  }
+  DeleteDC(dc);
+  return bitmap;
+}
+
 void TMenuItem::SetShortCut(TShortCut shortCut) {
   shortCut_ = shortCut;
   Changed();
@@ -170,6 +201,10 @@ void TMenuItem::AppendTo(HMENU menu) {
                  (break_ == mbBreak ? MFT_MENUBREAK : break_ == mbBarBreak ? MFT_MENUBARBREAK : 0);
     info.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0) |
                   (default_ ? MFS_DEFAULT : 0);
+    if (bitmap_) {
+      info.fMask |= MIIM_BITMAP;
+      info.hbmpItem = bitmap_.get();
+    }
   }
   if (!items_.empty()) {
     info.fMask |= MIIM_SUBMENU;

@@ -44,6 +44,9 @@ class TMenuItem : public TComponent {
   void SetDefault(bool isDefault);
   TMenuBreak Break() const { return break_; }
   void SetBreak(TMenuBreak menuBreak);
+  // The picture shown before the caption; the item owns it.
+  HBITMAP Bitmap() const { return bitmap_.get(); }
+  void SetBitmap(UniqueBitmap bitmap);
   // Pressed in the form, the shortcut clicks the item (see TCustomForm); 0 for none.
   TShortCut ShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut shortCut);
@@ -81,6 +84,7 @@ class TMenuItem : public TComponent {
   bool radioItem_ = false;
   bool default_ = false;
   TMenuBreak break_ = mbNone;
+  UniqueBitmap bitmap_;
   TShortCut shortCut_ = 0;
   UINT command_;
   TMenuItem* parent_ = nullptr;
@@ -89,6 +93,10 @@ class TMenuItem : public TComponent {
   UniqueMenu handle_;
   bool menuBar_ = false;
 };
+
+// One of the system's icons (IDI_SHIELD...) as a menu item's picture of the size given: 32 bits a pixel
+// with the icon's own transparency. Null when the system has no such icon.
+UniqueBitmap SystemIconBitmap(LPCWSTR icon, int size);
 
 class TMenu : public TComponent {
  public:

@@ -7,27 +7,41 @@ namespace {
 
 bool IsSeparator(wchar_t character) { return character <= L' '; }
 
+const wchar_t* SkipSeparators(const wchar_t* at) {
+  while (*at && IsSeparator(*at)) ++at;
+  return at;
+}
+
+// Reads the word that starts at at into word, and returns where it ends.
+const wchar_t* ReadWord(const wchar_t* at, std::wstring& word) {
+  bool quoted = false;
+  for (; *at && (quoted || !IsSeparator(*at)); ++at) {
+    if (*at == L'"') {
+      quoted = !quoted;
+    } else {
+      word.push_back(*at);
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine) {
-  std::vector<std::wstring> words;
-  const wchar_t* at = commandLine;
-  while (true) {
-    while (*at && IsSeparator(*at)) ++at;
-    if (!*at) break;
-    std::wstring& word = words.emplace_back();
-    bool quoted = false;
-    for (; *at && (quoted || !IsSeparator(*at)); ++at) {
-      if (*at == L'"') {
-        quoted = !quoted;
-      } else {
-        word.push_back(*at);
-      }
-    }
-  }
   std::vector<std::string> split;
-  for (std::size_t index = 1; index < words.size(); ++index) split.push_back(WideToUtf8(words[index]));
+  std::wstring word;
+  const wchar_t* at = ReadWord(SkipSeparators(commandLine), word);
+  while (*(at = SkipSeparators(at))) {
+    word.clear();
+    at = ReadWord(at, word);
+    split.push_back(WideToUtf8(word));
+  }
   return split;
+}
+
+std::wstring_view CommandLineArguments(const wchar_t* commandLine) {
+  std::wstring name;
+  return SkipSeparators(ReadWord(SkipSeparators(commandLine), name));
 }
 
 }  // namespace zarvik

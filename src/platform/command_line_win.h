@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarvik {
@@ -8,5 +9,9 @@ namespace zarvik {
 // and including the space) separate arguments; a stretch in double quotes may hold them; the quotes are
 // dropped. A backslash is an ordinary character, so that a quoted folder may end in one.
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine);
+
+// The command line after the program's name and the separators that follow it, exactly as it stands:
+// what SplitCommandLine splits into the arguments.
+std::wstring_view CommandLineArguments(const wchar_t* commandLine);
 
 }  // namespace zarvik

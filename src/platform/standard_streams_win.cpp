@@ -25,20 +25,14 @@ StandardStream::StandardStream(DWORD which) {
     // A program of the GUI subsystem has no console of its own. Attached once already (by the other
     // stream), the call fails and the console is there all the same.
     AttachConsole(ATTACH_PARENT_PROCESS);
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console != INVALID_HANDLE_VALUE) {
-      handle_ = console;
-      owned_ = true;
-    }
+    opened_ = KernelHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    handle_ = opened_.Get();
   }
   console_ = handle_ && IsConsole(handle_);
 }
 
-StandardStream::~StandardStream() {
-  Flush();
-  if (owned_) CloseHandle(handle_);
-}
+StandardStream::~StandardStream() { Flush(); }
 
 void StandardStream::Write(std::string_view utf8) {
   pending_.append(utf8);

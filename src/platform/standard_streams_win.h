@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handles_win.h"
+
 namespace zarvik {
 
 // Standard output or standard error of a program of the GUI subsystem run from a script: the handle the
@@ -22,7 +24,7 @@ class StandardStream {
 
  private:
   HANDLE handle_ = nullptr;
-  bool owned_ = false;    // the console's output, opened here
+  KernelHandle opened_;  // the console's output, opened here
   bool console_ = false;
   std::string pending_;
 };

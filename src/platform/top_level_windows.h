@@ -36,6 +36,7 @@ struct WindowFacts {
   std::optional<bool> cloaked;               // empty where the system cannot tell
   bool hung = false;       // its thread has taken no message for some seconds
   bool elevated = false;   // its process has a higher integrity level than this one
+  bool markedHidden = false;  // it bears the mark Hide leaves on a window
 };
 
 // The program a window belongs to.
@@ -61,9 +62,13 @@ class TopLevelWindows {
   virtual std::uint16_t ClassAtom(WindowHandle window) = 0;
   // Ask the window to change without waiting for it, so that a window whose program has stopped
   // answering cannot hold this one up; a window that has gone is passed over. Show brings the window
-  // back in its most recent size and place without activating it.
+  // back in its most recent size and place without activating it. Hide marks the window as hidden by
+  // Zarvik, on the window itself, so that the mark lives as long as the window and any run of Zarvik
+  // reads it; Show removes the mark.
   virtual void Hide(WindowHandle window) = 0;
   virtual void Show(WindowHandle window) = 0;
+  // Removes the mark that Hide left, and changes nothing else.
+  virtual void Unmark(WindowHandle window) = 0;
   // Reads only what the window system holds, never asking the window.
   virtual WindowFacts Facts(WindowHandle window) = 0;
   virtual WindowProcess ProcessOf(WindowHandle window) = 0;

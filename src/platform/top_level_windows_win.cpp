@@ -92,14 +92,25 @@ std::uint16_t Win32TopLevelWindows::ClassAtom(WindowHandle window) {
   return static_cast<std::uint16_t>(GetClassWord(WindowOf(window), GCW_ATOM));
 }
 
-void Win32TopLevelWindows::Hide(WindowHandle window) { ShowWindowAsync(WindowOf(window), SW_HIDE); }
+// The mark goes on before the hide is asked for, so that a hide the window takes at once is never seen
+// without it. A window property is kept by the window system, on the window, for any process of the
+// desktop to read (a process of a higher integrity level may keep a lower one from setting it).
+void Win32TopLevelWindows::Hide(WindowHandle window) {
+  HWND hidden = WindowOf(window);
+  if (!IsWindow(hidden)) return;
+  SetPropW(hidden, kHiddenMarkProperty, reinterpret_cast<HANDLE>(1));
+  ShowWindowAsync(hidden, SW_HIDE);
+}
 
 // SW_SHOWNOACTIVATE restores a window that was minimized when it was hidden, as it should, but would
 // also restore a maximized one: that one is shown as it is, maximized.
 void Win32TopLevelWindows::Show(WindowHandle window) {
   HWND shown = WindowOf(window);
+  RemovePropW(shown, kHiddenMarkProperty);
   ShowWindowAsync(shown, IsZoomed(shown) && !IsIconic(shown) ? SW_SHOWNA : SW_SHOWNOACTIVATE);
 }
+
+void Win32TopLevelWindows::Unmark(WindowHandle window) { RemovePropW(WindowOf(window), kHiddenMarkProperty); }
 
 WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   HWND window = WindowOf(handle);
@@ -132,6 +143,7 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   if (auto* get = dwmGetWindowAttribute_.Get(); get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
     facts.cloaked = cloaked != 0;
   facts.hung = IsHungAppWindow(window);
+  facts.markedHidden = GetPropW(window, kHiddenMarkProperty) != nullptr;
   if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
   std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).Get());
   facts.elevated = level && *ownLevel_ && *level > **ownLevel_;

@@ -20,6 +20,10 @@ inline WindowHandle HandleOf(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
 }
 
+// The window property that marks a window as hidden by Zarvik: a name of Zarvik's own, which any process
+// on the desktop can read.
+inline constexpr wchar_t kHiddenMarkProperty[] = L"Zarvik.HiddenByZarvik";
+
 // The top-level windows through user32's Unicode functions, and lstrcmpA's collation of Unicode texts.
 class Win32TopLevelWindows : public TopLevelWindows {
  public:
@@ -31,6 +35,7 @@ class Win32TopLevelWindows : public TopLevelWindows {
   std::uint16_t ClassAtom(WindowHandle window) override;
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
+  void Unmark(WindowHandle window) override;
   WindowFacts Facts(WindowHandle window) override;
   WindowProcess ProcessOf(WindowHandle window) override;
   ScreenRect NearestWorkArea(const ScreenRect& rect) override;

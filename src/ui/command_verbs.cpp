@@ -16,9 +16,9 @@ namespace {
 constexpr std::chrono::milliseconds kChangePoll{10};
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  return text.size() == lowerCase.size() &&
-         std::equal(text.begin(), text.end(), lowerCase.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return text.size() == lowerCase.size() && std::equal(text.begin(), text.end(), lowerCase.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 // The windows the listing admits: every one, or with an item file those it names.
@@ -40,9 +40,9 @@ int List(const VerbContext& context) {
     std::u16string process, state;
     if (auto window = ParseHandleText(record.handleText)) {
       process = ProcessText(context.windows.ProcessOf(*window));
-      state = StateText(context.windows.Facts(*window));
+      state = ReadStateText(context.windows, *window);
     }
-    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }
@@ -55,21 +55,20 @@ int HideOrShow(const VerbContext& context, bool hide) {
 
   struct Awaited {
     const WindowRecord& record;
-    WindowHandle window;
+    ChangeWatch watch;
     ChangeState state = ChangeState::waiting;
     WindowFacts facts;
   };
   std::vector<Awaited> awaited;
   for (const WindowRecord& record : records) {
-    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, *window});
+    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, {*window, hide}});
   }
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   for (;;) {
     bool waiting = false;
     for (Awaited& window : awaited) {
       if (window.state != ChangeState::waiting) continue;
-      window.facts = context.windows.Facts(window.window);
-      window.state = ChangeStateOf(window.facts, hide);
+      window.state = LookAtChange(context.windows, window.watch, window.facts);
       waiting = waiting || window.state == ChangeState::waiting;
     }
     if (!waiting || std::chrono::steady_clock::now() >= deadline) break;
@@ -79,8 +78,9 @@ int HideOrShow(const VerbContext& context, bool hide) {
   int code = kVerbDone;
   for (const Awaited& window : awaited) {
     if (window.state == ChangeState::taken) continue;
-    const std::u16string state = window.state == ChangeState::gone ? u"gone" : StateText(window.facts);
-    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+    const std::u16string state =
+        window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.watch.window, window.facts);
+    context.errors(CsvRecord({window.record.className.Text(), window.record.title.Text(), state}));
     code = kVerbNotTaken;
   }
   return code;
@@ -99,24 +99,22 @@ std::optional<Verb> VerbOf(const std::vector<std::string>& arguments) {
 }
 
 std::string_view VerbUsage() {
-  return "Usage: zarvik.exe [ITEMFILE]          the window, listing only the windows ITEMFILE names\r\n"
-         "       zarvik.exe /list [ITEMFILE]    the windows as CSV: Title,Class,Handle,Process,State\r\n"
-         "       zarvik.exe /hide ITEMFILE      hides the windows ITEMFILE names\r\n"
-         "       zarvik.exe /show ITEMFILE      shows them again without activating them\r\n"
-         "       zarvik.exe /?                  this text\r\n"
-         "Exit codes: 0 done; 1 the item file names no window; 2 some windows did not take the change\r\n"
-         "(each on standard error: class, title, State); 3 the item file could not be read, or a verb\r\n"
-         "lacks its file.\r\n";
+  // Within the 80 columns of a console.
+  return "Usage: zarvik.exe [ITEMFILE]         the window, listing ITEMFILE's windows\r\n"
+         "       zarvik.exe /list [ITEMFILE]   the windows as CSV on standard output\r\n"
+         "       zarvik.exe /hide ITEMFILE     hides the windows ITEMFILE names\r\n"
+         "       zarvik.exe /show ITEMFILE     shows them again, not activating them\r\n"
+         "       zarvik.exe /?                 this text\r\n"
+         "Exit codes: 0 done; 1 the item file names no window; 2 some windows did not\r\n"
+         "take the change (each on standard error: class, title, State); 3 the item\r\n"
+         "file could not be read, or a verb lacks its file.\r\n";
 }
 
 int RunVerb(Verb verb, const VerbContext& context) {
   try {
     switch (verb) {
-      case Verb::usage:
-        context.output(VerbUsage());
-        return kVerbDone;
-      case Verb::list:
-        return List(context);
+      case Verb::usage: context.output(VerbUsage()); return kVerbDone;
+      case Verb::list: return List(context);
       case Verb::hide:
       case Verb::show:
         if (context.arguments.size() < 2) {

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "forms/clipboard_win.h"
+#include "forms/dpi_win.h"
 #include "items/win_class.h"
+#include "platform/errors.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
 #include "ui/about_win.h"
@@ -173,6 +175,9 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   N3 = item(File1, "-", nullptr);
   MakeBatchcommand2 = item(File1, "&Make Batch command", &TPlovent1::MakeBatchcommand1Click);
   N5 = item(File1, "-", nullptr);
+  RunasAdministrator1 = item(File1, "Run as &Administrator", &TPlovent1::RunasAdministrator1Click);
+  RunasAdministrator1->SetBitmap(SystemIconBitmap(IDI_SHIELD, SystemMetricForDpi(SM_CXSMICON, SystemDpi())));
+  RunasAdministrator1->SetEnabled(!context_.elevation.Elevated());
   N4 = item(File1, "Close", &TPlovent1::CloseBtnClick);
   Edit1 = item(MainMenu1->Items(), "&Edit", nullptr);
   Copy1 = item(Edit1, "&Copy", &TPlovent1::Copy1Click);
@@ -229,9 +234,10 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
+  const std::u16string applicationTitle(context_.windows.Title(HandleOf(Application.Handle())).Text());
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
+  unreachedElevated_ = 0;
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
@@ -260,7 +266,7 @@ void TPlovent1::FilterEditChange(TObject*) {
     // The Process is read last: only for the rows whose title and class do not hold the text.
     ListView1->SetFilter([this](const TListItemData& data) {
       const auto& row = static_cast<const WindowListRow&>(data).row;
-      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+      return filter_.Finds(row.record.title.Text()) || filter_.Finds(row.record.className.Text()) ||
              filter_.Finds(row.Process());
     });
   }
@@ -347,7 +353,7 @@ HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
   if (target.own) {
     ShowStatus(u"Zarvik itself", false);
   } else if (target.item) {
-    ShowStatus(RowOf(*target.item).record.title.text, false);
+    ShowStatus(RowOf(*target.item).record.title.Text(), false);
   } else {
     ShowStatus(target.window ? u"A window without a row" : u"", false);
   }
@@ -381,7 +387,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
     acted.insert(item);
-    awaited_.push_back({item, *window, Hide, deadline});
+    awaited_.push_back({item, {*window, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {
@@ -398,16 +404,23 @@ void TPlovent1::Timer1Timer(TObject*) {
        --left) {
     AwaitedChange awaited = awaited_.front();
     awaited_.pop_front();
-    WindowFacts facts = context_.windows.Facts(awaited.window);
-    if (ChangeStateOf(facts, awaited.hide) == ChangeState::waiting &&
-        std::chrono::steady_clock::now() < awaited.deadline) {
+    WindowFacts facts;
+    const ChangeState change = LookAtChange(context_.windows, awaited.watch, facts);
+    if (change == ChangeState::waiting && std::chrono::steady_clock::now() < awaited.deadline) {
       awaited_.push_back(awaited);
       continue;
     }
-    RowOf(*awaited.item).SetState(StateText(facts));
+    if (change == ChangeState::waiting && facts.elevated) ++unreachedElevated_;
+    RowOf(*awaited.item).SetState(ReadStateText(context_.windows, awaited.watch.window, facts));
     if (awaited.item->Index() >= 0) ListView1->UpdateItems(awaited.item->Index(), awaited.item->Index());
   }
-  if (awaited_.empty()) Timer1->SetEnabled(false);
+  if (!awaited_.empty()) return;
+  Timer1->SetEnabled(false);
+  if (int unreached = std::exchange(unreachedElevated_, 0)) throw Exception(UnreachedElevatedText(unreached));
+}
+
+void TPlovent1::RunasAdministrator1Click(TObject*) {
+  if (context_.elevation.RelaunchElevated()) Close();
 }
 
 std::vector<TListItem*> TPlovent1::SelectedItems() const {

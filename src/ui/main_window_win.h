@@ -24,6 +24,7 @@
 #include "ui/program_context.h"
 #include "ui/sort_rules.h"
 #include "ui/window_columns.h"
+#include "winlist/listing.h"
 #include "winlist/row_filter.h"
 #include "winlist/window_record.h"
 
@@ -72,6 +73,8 @@ class TPlovent1 : public TForm {
   TMenuItem* MakeBatchcommand2 = nullptr;
   TMenuItem* N4 = nullptr;
   TMenuItem* N5 = nullptr;
+  // Disabled when Zarvik runs elevated already.
+  TMenuItem* RunasAdministrator1 = nullptr;
   TMenuItem* Edit1 = nullptr;
   TMenuItem* Help1 = nullptr;
   TMenuItem* About2 = nullptr;
@@ -111,6 +114,9 @@ class TPlovent1 : public TForm {
   void ListView1ColumnClick(TObject* Sender, TListColumn* Column);
   void ListView1Compare(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare);
   void Timer1Timer(TObject* Sender);
+  // Starts Zarvik again elevated with the same arguments, and closes this run once the new one has
+  // started; nothing else when the user declines.
+  void RunasAdministrator1Click(TObject* Sender);
   void FilterEditChange(TObject* Sender);
   void FilterEditEnter(TObject* Sender);
   void ProcessTimerTimer(TObject* Sender);
@@ -151,13 +157,14 @@ class TPlovent1 : public TForm {
   // at the deadline.
   struct AwaitedChange {
     TListItem* item;
-    WindowHandle window;
-    bool hide;
+    ChangeWatch watch;
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
   SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
+  // Rows awaited that read elevated and did not take their change, told of once none is awaited.
+  int unreachedElevated_ = 0;
   // Made when the filter is first given a text.
   CaseTable upperCase_;
   RowFilter filter_;

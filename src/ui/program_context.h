@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/elevation.h"
 #include "platform/file_system.h"
 #include "platform/top_level_windows.h"
 
@@ -12,6 +13,7 @@ struct ProgramContext {
   std::vector<std::string> arguments;  // the command line after the program's name, UTF-8
   FileSystem& files;
   TopLevelWindows& windows;
+  Elevation& elevation;
 };
 
 }  // namespace zarvik

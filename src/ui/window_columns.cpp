@@ -25,7 +25,7 @@ const std::u16string& WindowRow::Process() const {
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? StateText(windows_.Facts(*Window())) : std::u16string();
+  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
   return *state;
 }
 
@@ -43,13 +43,13 @@ struct WideHandleText {
 
 // The comparisons take the texts where the row keeps them: a sort compares each row many times.
 constexpr WindowColumn kWindowColumns[] = {
-    {"Title", 220, [](const WindowRow& row) { return row.record.title.text; },
+    {"Title", 220, [](const WindowRow& row) { return std::u16string(row.record.title.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.title.text, second.record.title.text);
+       return windows.Collate(first.record.title.Text(), second.record.title.Text());
      }},
-    {"Class", 150, [](const WindowRow& row) { return row.record.className.text; },
+    {"Class", 150, [](const WindowRow& row) { return std::u16string(row.record.className.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.className.text, second.record.className.text);
+       return windows.Collate(first.record.className.Text(), second.record.className.Text());
      }},
     {"Handle", 90,
      [](const WindowRow& row) { return std::u16string(row.record.handleText.begin(), row.record.handleText.end()); },

@@ -8,15 +8,15 @@
 namespace zarvik {
 
 bool TitleAdmits(const ListingContext& context, const WindowText& title) {
-  return title.text != context.applicationTitle && !title.text.empty();
+  return title.Text() != context.applicationTitle && !title.Text().empty();
 }
 
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains) {
   if (!TitleAdmits(context, title)) return false;
-  if (className.text == u"IME") return false;
+  if (className.Text() == u"IME") return false;
   if (context.argumentCount >= 1 || context.restrictFlag == 1) {
-    return title.ansi && className.ansi && itemListContains(*className.ansi, *title.ansi);
+    return title.HasAnsi() && className.HasAnsi() && itemListContains(*className.Ansi(), *title.Ansi());
   }
   return true;
 }
@@ -35,11 +35,21 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
     } else {
       record.className = windows.ClassName(window);
       // A window that went between the two reads has no name to keep for its atom.
-      if (atom != 0 && !record.className.text.empty()) classNames.emplace(atom, record.className);
+      if (atom != 0 && !record.className.Text().empty()) classNames.emplace(atom, record.className);
     }
     if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
   });
 }
+
+namespace {
+
+// Into the work area of the monitor nearest to the window's place, its size kept where it fits.
+void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const WindowFacts& facts) {
+  ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
+  windows.Move(window, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
+}
+
+}  // namespace
 
 void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
   for (const WindowRecord& record : records) {
@@ -53,11 +63,19 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
     // give, and the move is taken after the show, both being queued to the window in turn.
     WindowFacts facts = windows.Facts(*handle);
     windows.Show(*handle);
-    if (facts.exists && !facts.onMonitor) {
-      ScreenRect place = PlaceInWorkArea(facts.rect, windows.NearestWorkArea(facts.rect));
-      windows.Move(*handle, place, place.Width() == facts.rect.Width() && place.Height() == facts.rect.Height());
-    }
+    if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
+}
+
+ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
+  facts = windows.Facts(watch.window);
+  const ChangeState state = ChangeStateOf(facts, watch.hide);
+  if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
+      !facts.onMonitor) {
+    MoveOntoMonitor(windows, watch.window, facts);
+    watch.moved = true;
+  }
+  return state;
 }
 
 }  // namespace zarvik

@@ -4,6 +4,7 @@
 
 #include "platform/top_level_windows.h"
 #include "winlist/window_record.h"
+#include "winlist/window_state.h"
 
 namespace zarvik {
 
@@ -38,5 +39,18 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
 // not a handle is passed over. A window shown whose place lies on no monitor is moved into the work area
 // of the nearest one.
 void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide);
+
+// A window that Hide or Show was asked of, looked at until it has taken the change.
+struct ChangeWatch {
+  WindowHandle window;
+  bool hide;
+  bool moved = false;  // moved onto a monitor once it was shown and restored
+};
+
+// Reads the window's facts and gives its change's state. A window that Show brought back restored but
+// that then lies on no monitor (a minimized window whose normal place the system did not give, as under
+// Wine, or gave wrong) is moved at that look, once, as Show moves a shown off-screen window: into the
+// work area of the nearest monitor, without activation.
+ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts);
 
 }  // namespace zarvik

@@ -17,7 +17,7 @@ struct WindowRecord {
   std::string handleText;
 
   // Both texts have exact ANSI forms: only then can an item file or a batch line name the window.
-  bool HasAnsiForms() const { return title.ansi && className.ansi; }
+  bool HasAnsiForms() const { return title.HasAnsi() && className.HasAnsi(); }
 
   friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };

@@ -7,7 +7,7 @@ namespace zarvik {
 std::u16string StateText(const WindowFacts& facts) {
   if (!facts.exists) return {};
   const std::pair<bool, const char16_t*> reasons[] = {
-      {!facts.visible, u"hidden"},
+      {!facts.visible, facts.markedHidden ? u"hidden by Zarvik" : u"hidden"},
       {facts.minimized, u"minimized"},
       {!facts.onMonitor, u"off-screen"},
       {facts.rect.Width() <= 0 || facts.rect.Height() <= 0, u"zero size"},
@@ -23,6 +23,30 @@ std::u16string StateText(const WindowFacts& facts) {
     text += word;
   }
   return text;
+}
+
+bool MarkOutlived(const WindowFacts& facts) {
+  return facts.exists && facts.markedHidden && facts.visible && !facts.hung;
+}
+
+std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window) {
+  return ReadStateText(windows, window, windows.Facts(window));
+}
+
+std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window, WindowFacts facts) {
+  if (MarkOutlived(facts)) {
+    windows.Unmark(window);
+    facts.markedHidden = false;
+  }
+  return StateText(facts);
+}
+
+std::string UnreachedElevatedText(int count) {
+  const bool one = count == 1;
+  return std::to_string(count) + (one ? " window did not take the change, since its program runs"
+                                      : " windows did not take the change, since their programs run") +
+         " as administrator. File > Run as Administrator starts Zarvik again so that it can reach " +
+         (one ? "it." : "them.");
 }
 
 std::u16string ProcessText(const WindowProcess& process) {

@@ -7,10 +7,24 @@
 namespace zarvik {
 
 // Why a window cannot be seen: empty for one that can; otherwise its reasons, joined by ", ", in this
-// order: "hidden", "minimized", "off-screen", "zero size", "transparent", "cloaked", "not responding",
-// "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. A
+// order: "hidden" ("hidden by Zarvik" for a window that bears the mark Hide leaves), "minimized",
+// "off-screen", "zero size", "transparent", "cloaked", "not responding", "elevated". Where the system cannot tell whether the window is cloaked, that reason is not given. A
 // window that has gone has no state.
 std::u16string StateText(const WindowFacts& facts);
+
+// A window that bears the mark and reads visible was shown by its own program: the mark is to go. A
+// window that does not respond keeps it, since a Hide asked for may still be waiting in its queue.
+bool MarkOutlived(const WindowFacts& facts);
+
+// The window's State as read now; a mark outlived is removed first, so that the window reads "hidden",
+// not "hidden by Zarvik", when its own program hides it later.
+std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window);
+// The same with the window's facts just read.
+std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window, WindowFacts facts);
+
+// The error box's message after Hide or Show when windows whose programs run as administrator did not
+// take the change: how many, and what lets Zarvik reach them.
+std::string UnreachedElevatedText(int count);
 
 // "notepad.exe (1204)": the program's file name and the process id in decimal; "(1204)" when the name
 // could not be read.

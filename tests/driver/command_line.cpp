@@ -30,11 +30,12 @@ class Capture {
   // The test's own copy of the write end goes once the program has it: the pipe ends when the program's does.
   void Started() {
     CloseWriteEnd();
-    if (read_) reader_ = std::thread([this] {
-      char buffer[4096];
-      DWORD read = 0;
-      while (ReadFile(read_, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes_.append(buffer, read);
-    });
+    if (read_)
+      reader_ = std::thread([this] {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(read_, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes_.append(buffer, read);
+      });
   }
   std::string Bytes() {
     if (reader_.joinable()) reader_.join();

@@ -76,12 +76,19 @@ struct ProcessOptions {
   // The standard output and error the program is given (inheritable handles); none when both are null.
   HANDLE standardOutput = nullptr;
   HANDLE standardError = nullptr;
+  // Written after the program's quoted path exactly as they are, in place of arguments.
+  std::optional<std::string> rawArguments;
+  // Started with the token that the system links to the test's own elevated one: not elevated, as a user
+  // of an administrator's account starts a program under User Account Control.
+  bool limitedToken = false;
 };
 
 // A started process; killed on destruction if still running.
 class Process {
  public:
   explicit Process(const ProcessOptions& options);
+  // A process that runs already, started by another, found by its id.
+  static std::unique_ptr<Process> Existing(DWORD id);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -97,6 +104,7 @@ class Process {
   void Kill();
 
  private:
+  Process() = default;
   void StartUnderLocale(const ProcessOptions& options);
 
   HANDLE process_ = nullptr;
@@ -105,6 +113,9 @@ class Process {
 };
 
 // Memory in another process, freed on destruction; for messages whose parameters point at memory.
+// The command line of another process, as the process holds it (GetCommandLineW there).
+std::wstring CommandLineOf(HANDLE process);
+
 class RemoteBuffer {
  public:
   RemoteBuffer(HANDLE process, std::size_t size);
@@ -155,8 +166,8 @@ struct TakenMessage {
   bool inMenuMode;  // while the thread was tracking a menu
 };
 
-// A message hook (input_probe.dll) on the thread of another process's window, noting each key, mouse
-// button and command message that the thread takes from its queue. Under Wine on a virtual display an
+// Message hooks (input_probe.dll) on the thread of another process's window, noting each key, mouse
+// button and command message that the thread takes from its queue, and each start of a menu's loop. Under Wine on a virtual display an
 // input is now and then lost on its way; through the probe the driver sends again only an input that
 // never reached the program, and a test fails when the program took an input and did nothing with it.
 class InputProbe {
@@ -178,7 +189,8 @@ class InputProbe {
   HANDLE mapping_ = nullptr;
   const void* view_ = nullptr;
   HMODULE module_ = nullptr;
-  HHOOK hook_ = nullptr;
+  HHOOK hook_ = nullptr;      // the messages the thread takes from its queue
+  HHOOK sentHook_ = nullptr;  // the messages sent to it: the start of a menu's loop
 };
 
 // Each input the driver sends again, and each program start it makes again, is reported on stderr in a
@@ -270,6 +282,8 @@ int ListedRowOf(const std::vector<ListRow>& rows, HWND window);
 // title, the input-method class, a handle text other than eight upper-case hex digits); empty when it can.
 std::string RowDefect(const ListRow& row);
 
+// The list view of another process (process: a handle of it), or of this one (GetCurrentProcess()), read
+// and worked as any program outside it would: every test layer reads a list through this.
 class RemoteListView {
  public:
   RemoteListView(HWND listView, HANDLE process);
@@ -282,6 +296,9 @@ class RemoteListView {
   // Read through LVM_GETITEMTEXTW, as UTF-8: the texts exactly as the list holds them.
   std::vector<ListRow> RowsUtf8() const;
   std::vector<std::string> Column(int column) const;  // every row's text of the column, in list order
+  // Through LVM_GETITEMTEXTW, as UTF-8.
+  std::string ItemTextUtf8(int row, int column) const;
+  std::vector<std::string> ColumnUtf8(int column) const;
   std::vector<int> Selected() const;  // in list order
   int Focused() const;                 // the focused row, -1 when none
   RECT ItemRect(int row) const;        // the whole row, screen coordinates
@@ -367,11 +384,12 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 struct FixtureWindow {
   std::string title;      // exact bytes; UTF-8 when unicode
   std::string className;  // exact bytes; UTF-8 when unicode
-  // offscreen: at (-20000, -20000); zeroSize: no width or height; transparent: layered with alpha 0.
-  // parts: shown, with a child control over the lower half of its client area and an owned pop-up without
-  // a title to the right of it.
-  enum class Mode { shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, zeroSize, transparent, parts } mode =
-      Mode::shown;
+  // offscreen: at (-20000, -20000) (minimizedOffscreen: minimized, coming back there when restored);
+  // zeroSize: no width or height; transparent: layered with alpha 0. parts: shown, with a child control
+  // over the lower half of its client area and an owned pop-up without a title to the right of it.
+  enum class Mode {
+    shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, minimizedOffscreen, zeroSize, transparent, parts
+  } mode = Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
 };
@@ -392,6 +410,9 @@ class Fixture {
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
+  // The window calls ShowWindow on itself with the command (SW_HIDE, SW_SHOWNA...), as its own program
+  // hides or shows it; returns once it has.
+  static void ShowsItself(HWND window, int command);
   // Tells the fixture to end and waits for it: its exit code, or empty if it had to be killed.
   std::optional<DWORD> Stop();
   // The windows' handles: those given first, in order, then the counted ones.
@@ -476,6 +497,31 @@ class ImmutableFolder {
   bool made_ = false;
 };
 
+// The small disk for the tests of a full disk, which scripts/full-disk.sh makes and the test script names
+// in ZARVIK_FULL_DISK: its root ("R:\\"), or, when there is none, why (ZARVIK_NO_FULL_DISK).
+struct FullDisk {
+  std::string root;
+  std::string missing;  // set when root is empty
+};
+FullDisk SmallFullDisk();
+
+// The fault that ZARVIK_E2E_FAULT names (see tests/fixture/fault_hook.cpp), put into a program's thread
+// before its input probe, so that the probe notes the inputs that the program then ignores. Without the
+// variable it does nothing. On destruction it says on stdout, in the test's output, when the fault took
+// effect ("zarvik-e2e: the fault took effect: ..."), so that a check can tell the tests it reached.
+class FaultHook {
+ public:
+  explicit FaultHook(HWND window);
+  ~FaultHook();
+  FaultHook(const FaultHook&) = delete;
+  FaultHook& operator=(const FaultHook&) = delete;
+
+ private:
+  HMODULE module_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+inline constexpr char kFaultMark[] = "zarvik-e2e: the fault took effect: ";
+
 inline constexpr char kMainCaption[] = "Zarvik Ver " ZARVIK_VERSION;
 
 // zarvik.exe started with the arguments; waits until its main window is shown, then watches its thread's
@@ -507,6 +553,7 @@ class Zarvik {
 
   Process process_;
   HWND main_ = nullptr;
+  std::unique_ptr<FaultHook> fault_;   // set before the probe, so that the probe sees what it ignores
   std::unique_ptr<InputProbe> probe_;  // on the thread of the main window, which the forms share
 };
 

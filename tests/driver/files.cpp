@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <cstdlib>
+
 #include "driver.h"
 
 namespace zarvik::e2e {
@@ -97,6 +99,13 @@ ImmutableFolder::~ImmutableFolder() {
     Chattr("-i", folder_, true);
   } catch (const std::runtime_error&) {
   }
+}
+
+FullDisk SmallFullDisk() {
+  const char* root = std::getenv("ZARVIK_FULL_DISK");
+  if (root && *root) return {root, {}};
+  const char* missing = std::getenv("ZARVIK_NO_FULL_DISK");
+  return {{}, missing && *missing ? missing : "no small disk: ZARVIK_FULL_DISK is not set (scripts/test-tree.sh sets it from scripts/full-disk.sh)"};
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {

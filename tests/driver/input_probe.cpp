@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -26,10 +28,13 @@ InputProbe::InputProbe(HWND window) : thread_(GetWindowThreadProcessId(window, n
   if (mapping_ == nullptr) throw std::runtime_error("cannot make the input probe's memory");
   view_ = MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, sizeof(probe::Log));
   module_ = LoadLibraryW(Wide(PathBesideTests("input_probe.dll")).c_str());
-  auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "ProbeMessages")))
-                           : nullptr;
-  hook_ = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module_, thread_) : nullptr;
-  if (view_ == nullptr || hook_ == nullptr) {
+  auto hook = [&](int kind, const char* name) -> HHOOK {
+    auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+    return procedure ? SetWindowsHookExW(kind, procedure, module_, thread_) : nullptr;
+  };
+  hook_ = hook(WH_GETMESSAGE, "ProbeMessages");
+  sentHook_ = hook(WH_CALLWNDPROC, "ProbeSentMessages");
+  if (view_ == nullptr || hook_ == nullptr || sentHook_ == nullptr) {
     Release();
     throw std::runtime_error("cannot set the input probe on the thread of \"" + WindowTextUtf8(window) + "\"");
   }
@@ -46,6 +51,7 @@ InputProbe::~InputProbe() {
 
 void InputProbe::Release() {
   if (hook_) UnhookWindowsHookEx(hook_);
+  if (sentHook_) UnhookWindowsHookEx(sentHook_);
   if (module_) FreeLibrary(module_);
   if (view_) UnmapViewOfFile(view_);
   if (mapping_) CloseHandle(mapping_);
@@ -72,6 +78,29 @@ const InputProbe& InputProbe::Of(HWND window) {
     throw std::runtime_error("no input probe watches the thread of \"" + WindowTextUtf8(window) +
                              "\": input to it is sent only where the driver can see it arrive");
   return *found->second;
+}
+
+FaultHook::FaultHook(HWND window) {
+  const char* fault = std::getenv("ZARVIK_E2E_FAULT");
+  if (fault == nullptr || *fault == '\0') return;
+  module_ = LoadLibraryW(Wide(PathBesideTests("fault_hook.dll")).c_str());
+  auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "IgnoreInput"))) : nullptr;
+  hook_ = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module_, GetWindowThreadProcessId(window, nullptr)) : nullptr;
+  if (hook_ == nullptr) throw std::runtime_error(std::string("cannot put the fault ") + fault + " into the program");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+FaultHook::~FaultHook() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (module_) FreeLibrary(module_);
+  const char* log = std::getenv("ZARVIK_E2E_FAULT_LOG");
+  if (hook_ == nullptr || log == nullptr) return;
+  std::ifstream file(log);
+  for (std::string line; std::getline(file, line);) std::printf("%s%s\n", kFaultMark, line.c_str());
+  file.close();
+  std::fflush(stdout);
+  DeleteFileA(log);
 }
 
 void ReportRepeat(std::string_view kind, std::string_view what) {

@@ -89,6 +89,10 @@ std::string RemoteListView::ItemText(int row, int column, int bufferSize) const 
   return RemoteItem(process_).Text(listView_, row, column, bufferSize);
 }
 
+std::string RemoteListView::ItemTextUtf8(int row, int column) const {
+  return RemoteItem(process_).TextUtf8(listView_, row, column);
+}
+
 std::vector<ListRow> RemoteListView::Rows() const {
   RemoteItem item(process_);
   std::vector<ListRow> rows;
@@ -110,6 +114,13 @@ std::vector<std::string> RemoteListView::Column(int column) const {
   RemoteItem item(process_);
   std::vector<std::string> texts;
   for (int row = 0, count = Count(); row < count; ++row) texts.push_back(item.Text(listView_, row, column));
+  return texts;
+}
+
+std::vector<std::string> RemoteListView::ColumnUtf8(int column) const {
+  RemoteItem item(process_);
+  std::vector<std::string> texts;
+  for (int row = 0, count = Count(); row < count; ++row) texts.push_back(item.TextUtf8(listView_, row, column));
   return texts;
 }
 

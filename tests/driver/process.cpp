@@ -7,6 +7,8 @@
 
 #include "driver.h"
 
+#include <winternl.h>
+
 namespace zarvik::e2e {
 
 bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout, milliseconds interval) {
@@ -131,6 +133,23 @@ std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::stri
   return block += L'\0';
 }
 
+// The limited token linked to the test's own elevated one, as a primary token for a new process.
+HANDLE LimitedToken() {
+  HANDLE own = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) throw std::runtime_error("cannot open the token");
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  BOOL got = GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size);
+  CloseHandle(own);
+  if (!got) throw std::runtime_error("the token has no linked token: error " + std::to_string(GetLastError()));
+  HANDLE primary = nullptr;
+  BOOL duplicated = DuplicateTokenEx(linked.LinkedToken, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
+                                     TokenPrimary, &primary);
+  CloseHandle(linked.LinkedToken);
+  if (!duplicated) throw std::runtime_error("cannot duplicate the linked token");
+  return primary;
+}
+
 }  // namespace
 
 Process::Process(const ProcessOptions& options) {
@@ -139,7 +158,12 @@ Process::Process(const ProcessOptions& options) {
     return;
   }
   std::string commandLine = QuoteArgument(options.exePath);
-  for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+  if (options.rawArguments) {
+    commandLine += " " + *options.rawArguments;
+  } else {
+    for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
+  }
+  HANDLE limited = options.limitedToken ? LimitedToken() : nullptr;
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOA startup{sizeof startup};
   if (options.showCommand) {
@@ -157,19 +181,46 @@ Process::Process(const ProcessOptions& options) {
   // runs; the user would start it again.
   constexpr int kStartAttempts = 3;
   for (int attempt = 1;; ++attempt) {
-    if (CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, redirected, CREATE_UNICODE_ENVIRONMENT,
-                       options.environment.empty() ? nullptr : environment.data(),
-                       options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    void* block = options.environment.empty() ? nullptr : environment.data();
+    const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    if (limited ? CreateProcessAsUserA(limited, options.exePath.c_str(), commandLine.data(), nullptr, nullptr,
+                                       redirected, flags, block, folder, &startup, &info)
+                : CreateProcessA(options.exePath.c_str(), commandLine.data(), nullptr, nullptr, redirected, flags,
+                                 block, folder, &startup, &info))
       break;
     DWORD error = GetLastError();
+    if (limited && (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)) CloseHandle(limited);
     if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
       throw std::runtime_error("cannot start " + options.exePath + ": error " + std::to_string(error));
     ReportRepeat("program start", "starting " + options.exePath + " failed with error " + std::to_string(error));
     Sleep(200);
   }
+  if (limited) CloseHandle(limited);
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;
+}
+
+std::wstring CommandLineOf(HANDLE process) {
+  using Query = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic{};
+  if (!query || query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+    throw std::runtime_error("cannot query the process");
+  auto read = [&](const void* address, void* into, std::size_t size) {
+    SIZE_T done = 0;
+    if (!ReadProcessMemory(process, address, into, size, &done) || done != size)
+      throw std::runtime_error("cannot read the process's memory");
+  };
+  PEB peb{};
+  read(basic.PebBaseAddress, &peb, sizeof peb);
+  RTL_USER_PROCESS_PARAMETERS parameters{};
+  read(peb.ProcessParameters, &parameters, sizeof parameters);
+  std::wstring commandLine(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+  read(parameters.CommandLine.Buffer, commandLine.data(), parameters.CommandLine.Length);
+  return commandLine;
 }
 
 namespace {
@@ -225,6 +276,12 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
                              std::to_string(GetLastError()));
   if (info.hThread) CloseHandle(info.hThread);
   if (info.hProcess) CloseHandle(info.hProcess);
+}
+
+std::unique_ptr<Process> Process::Existing(DWORD id) {
+  std::unique_ptr<Process> process(new Process());
+  process->Adopt(id);
+  return process;
 }
 
 void Process::Adopt(DWORD id) {

@@ -24,6 +24,7 @@ const char* ModeWord(FixtureWindow::Mode mode) {
     case FixtureWindow::Mode::hung: return "hung";
     case FixtureWindow::Mode::offscreen: return "offscreen";
     case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
+    case FixtureWindow::Mode::minimizedOffscreen: return "minimized-offscreen";
     case FixtureWindow::Mode::zeroSize: return "zerosize";
     case FixtureWindow::Mode::transparent: return "transparent";
     case FixtureWindow::Mode::parts: return "parts";
@@ -96,6 +97,12 @@ Fixture::Fixture(const FixtureOptions& options) {
   if (!windows_.empty()) process_->Adopt(WindowProcessId(windows_.front()));
 }
 
+void Fixture::ShowsItself(HWND window, int command) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_APP + 1, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, 5000, &result))
+    throw std::runtime_error("the fixture's window did not take the show command");
+}
+
 std::optional<DWORD> Fixture::Stop() {
   SetEvent(quit_);
   std::optional<DWORD> code = process_->WaitForExit(milliseconds(5000));
@@ -146,6 +153,7 @@ Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : p
       "zarvik's main window", timeout);
   process_.Adopt(WindowProcessId(main_));
   WaitForInputIdle(process_.Handle(), static_cast<DWORD>(timeout.count()));
+  fault_ = std::make_unique<FaultHook>(main_);
   probe_ = std::make_unique<InputProbe>(main_);
 }
 

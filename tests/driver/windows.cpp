@@ -476,21 +476,53 @@ void LeaveMenuMode(HWND window) {
   }
 }
 
-// Opens a menu of the window with the keys the open step presses, once the window takes keys. Under Wine
-// a key is now and then lost, and the window system's late notice of an earlier change of the active
-// window cancels a menu that has just opened: the user would see no menu and open it again, and so does
-// the driver, saying so.
-void OpenMenuWith(HWND window, const std::string& what, const std::function<bool()>& open) {
+// Whether the probe noted, since the mark, the thread taking the key's press (up: its release).
+bool KeyTaken(const InputProbe& probe, std::size_t mark, WORD key, bool up = false) {
+  for (const TakenMessage& message : probe.TakenSince(mark))
+    if (message.message == (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) || message.message == (up ? WM_KEYUP : WM_KEYDOWN))
+      if (message.wParam == key) return true;
+  return false;
+}
+
+// What the probe saw of an opening that brought no menu: the opening's keys lost on their way (which
+// the user would press again), or a menu that opened and closed by itself (under Wine the window
+// system's late notice of an earlier change of the active window cancels a menu that has just opened),
+// or a key the program took and did nothing with: a fault of the program, which fails the test.
+enum class Opening { lost, closedByItself, ignored };
+Opening WhyNoMenu(const InputProbe& probe, std::size_t mark, const std::vector<std::pair<WORD, bool>>& keys) {
+  // A key still on its way would reach the window after the menu is opened again.
+  for (auto [key, up] : keys)
+    if (!WaitUntil([&] { return KeyTaken(probe, mark, key, up); }, milliseconds(500))) return Opening::lost;
+  for (const TakenMessage& message : probe.TakenSince(mark))
+    if (message.message == WM_ENTERMENULOOP) return Opening::closedByItself;
+  return Opening::ignored;
+}
+
+// Opens a menu of the window with the keys the open step presses, once the window takes keys; the step
+// gives the keys whose arrival it waits on. The opening is made again, saying so, only when the probe
+// shows that a key never reached the program, or that the program opened the menu (its loop started)
+// and the window system closed it; a menu that did not open after the program took its keys fails the
+// test.
+void OpenMenuWith(HWND window, const std::string& what,
+                  const std::function<bool(std::vector<std::pair<WORD, bool>>& keysSent)>& open) {
+  const InputProbe& probe = InputProbe::Of(window);
   for (int attempt = 1;; ++attempt) {
     BringToForeground(window);
     LeaveMenuMode(window);
     WakeInput();
-    if (open()) return;
+    const std::size_t mark = probe.Mark();
+    std::vector<std::pair<WORD, bool>> keys;
+    if (open(keys)) return;
     std::string state = InputStateText(window);
+    const Opening why = WhyNoMenu(probe, mark, keys);
     LeaveMenuMode(window);
-    if (attempt == kMenuAttempts)
-      throw std::runtime_error("the " + what + " did not open in " + std::to_string(kMenuAttempts) + " tries (" + state + ")");
-    ReportRepeat("menu opening", "the " + what + " did not open (" + state + ")");
+    if (why == Opening::ignored)
+      throw std::runtime_error("the " + what + " did not open though the program took its keys (" + state + ")");
+    // The program acted on its keys when the menu's loop started: the window system closed the menu.
+    const std::string lost = why == Opening::closedByItself ? "the " + what + " opened and closed by itself before the driver saw it"
+                                                            : "the keys of the " + what + " never reached the program";
+    if (attempt == kMenuAttempts) throw std::runtime_error(lost + ", " + std::to_string(kMenuAttempts) + " times (" + state + ")");
+    ReportRepeat("menu opening", lost + " (" + state + ")");
   }
 }
 
@@ -523,23 +555,28 @@ std::string MenuName(char menuKey) { return std::string("menu '") + menuKey + "'
 }  // namespace
 
 void OpenMenu(HWND window, char menuKey) {
-  OpenMenuWith(window, MenuName(menuKey), [&] {
+  OpenMenuWith(window, MenuName(menuKey), [&](std::vector<std::pair<WORD, bool>>& keys) {
+    keys = {{LetterKey(menuKey), false}};
     PressKeys({VK_MENU, LetterKey(menuKey)});
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });
 }
 
 void OpenMenuFromMenuBar(HWND window, char menuKey) {
-  OpenMenuWith(window, MenuName(menuKey), [&] {
+  OpenMenuWith(window, MenuName(menuKey), [&](std::vector<std::pair<WORD, bool>>& keys) {
+    // The menu bar is taken by Alt's release.
+    keys = {{VK_MENU, true}};
     PressKey(VK_MENU);
     if (!WaitUntil([&] { return InMenuMode(window); }, kKeyTaken)) return false;
+    keys.push_back({LetterKey(menuKey), false});
     PressKey(LetterKey(menuKey));
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });
 }
 
 void OpenSystemMenu(HWND window) {
-  OpenMenuWith(window, "system menu", [&] {
+  OpenMenuWith(window, "system menu", [&](std::vector<std::pair<WORD, bool>>& keys) {
+    keys = {{VK_SPACE, false}};
     PressKeys({VK_MENU, VK_SPACE});
     return WaitUntil([&] { return MenuShown(window); }, kKeyTaken);
   });

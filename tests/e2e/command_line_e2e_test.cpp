@@ -38,14 +38,16 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& bytes) {
           field += bytes[at];
         }
       } else {
-        for (; at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != '"'; ++at)
+        for (; at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != '"';
+             ++at)
           field += bytes[at];
       }
       if (at < bytes.size() && bytes[at] == ',') {
         ++at;
         continue;
       }
-      if (bytes.compare(at, 2, "\r\n") != 0) throw std::runtime_error("a record not ended by CR LF at byte " + std::to_string(at));
+      if (bytes.compare(at, 2, "\r\n") != 0)
+        throw std::runtime_error("a record not ended by CR LF at byte " + std::to_string(at));
       at += 2;
       break;
     }
@@ -126,15 +128,17 @@ TEST(CommandLine, ListWithAnItemFileWritesOnlyTheWindowsItNames) {
                                {"named hidden far away", "CsvNamed", Mode::hiddenOffscreen}}});
   const std::vector<HWND>& windows = fixture.Windows();
   std::string folder = ScratchFolder("command-line-list");
-  std::string path = WriteItemFile(folder, "named windows.itm", "CsvNamed,named hidden far away\r\nCsvNamed,named shown\r\n");
+  std::string path =
+      WriteItemFile(folder, "named windows.itm", "CsvNamed,named hidden far away\r\nCsvNamed,named shown\r\n");
   CommandRun run = RunZarvikCommand({"/list", path});
   EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
   EXPECT_EQ(run.errors, "");
   ExpectNoWindowShown(run);
   // In the listing's order, which is the window system's: the fixture made them in this order, unactivated.
-  std::vector<std::string> lines = {"named shown,CsvNamed," + HandleTextOf(windows[0]) + "," + ProcessTextOf(fixture) + ",\r\n",
-                                    "named hidden far away,CsvNamed," + HandleTextOf(windows[2]) + "," +
-                                        ProcessTextOf(fixture) + ",\"hidden, off-screen\"\r\n"};
+  std::vector<std::string> lines = {
+      "named shown,CsvNamed," + HandleTextOf(windows[0]) + "," + ProcessTextOf(fixture) + ",\r\n",
+      "named hidden far away,CsvNamed," + HandleTextOf(windows[2]) + "," + ProcessTextOf(fixture) +
+          ",\"hidden, off-screen\"\r\n"};
   const std::vector<HWND> order = TopLevelWindows();
   if (std::find(order.begin(), order.end(), windows[0]) > std::find(order.begin(), order.end(), windows[2]))
     std::swap(lines[0], lines[1]);
@@ -207,6 +211,8 @@ TEST(CommandLine, EachExitCodeTellsItsCause) {
   ASSERT_EQ(usage.rfind("Usage: zarvik.exe", 0), 0u) << usage;
   for (const char* verb : {"/list [ITEMFILE]", "/hide ITEMFILE", "/show ITEMFILE", "/?"})
     EXPECT_NE(usage.find(verb), std::string::npos) << verb;
+  for (std::size_t at = 0, end; (end = usage.find("\r\n", at)) != std::string::npos; at = end + 2)
+    EXPECT_LT(end - at, 80u) << "wider than a console: " << usage.substr(at, end - at);
 
   struct Case {
     std::vector<std::string> arguments;
@@ -282,11 +288,13 @@ TEST(CommandLine, TheReadmesBatchFileHidesASetForARecordingAndShowsItAgain) {
                 "if errorlevel 2 echo Some windows are still shown.\r\n"
                 "call record.cmd\r\n"
                 "zarvik.exe /show work.itm\r\n");
-  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "hide-while-recording.cmd"},
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe",
+               .arguments = {"/c", "hide-while-recording.cmd"},
                .workingFolder = folder});
   ASSERT_EQ(cmd.WaitForExit(std::chrono::seconds(60)), std::optional<DWORD>(0));
   const std::string during = ReadBytes(folder + "\\during.csv");
-  EXPECT_NE(during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) + ",hidden\r\n"),
+  EXPECT_NE(during.find("recorded away,VerbBatch," + HandleTextOf(named) + "," + ProcessTextOf(fixture) +
+                        ",hidden by Zarvik\r\n"),
             std::string::npos)
       << during;
   EXPECT_NE(during.find("left alone,VerbBatch," + HandleTextOf(other) + "," + ProcessTextOf(fixture) + ",\r\n"),
@@ -294,6 +302,42 @@ TEST(CommandLine, TheReadmesBatchFileHidesASetForARecordingAndShowsItAgain) {
       << during;
   EXPECT_TRUE(StateOf(named).visible) << "shown again when the batch file ended";
   EXPECT_TRUE(StateOf(other).visible);
+}
+
+// Started with no standard handles by a program of a console, as from the command prompt, zarvik.exe writes
+// to that console, through its Unicode output: a title in any script reaches it whole.
+TEST(CommandLine, WithoutHandlesItWritesToTheConsoleOfItsCaller) {
+  Fixture fixture({.windows = {{"Мир 🔴", "ConsoleShown", Mode::shown, true}}});
+  // A console of the test's own, its standard handles kept for its report.
+  const HANDLE standard[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                             GetStdHandle(STD_ERROR_HANDLE)};
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  std::vector<std::optional<DWORD>> codes;
+  std::wstring shown;
+  for (const char* verb : {"/?", "/list"}) {
+    Process zarvik({.exePath = PathBesideTests("zarvik.exe"), .arguments = {verb}});
+    codes.push_back(zarvik.WaitForExit());
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(screen, &info);
+  shown.resize(static_cast<std::size_t>(info.dwSize.X) * (info.dwCursorPosition.Y + 1));
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), {0, 0}, &read);
+  shown.resize(read);
+  CloseHandle(screen);
+  FreeConsole();
+  SetStdHandle(STD_INPUT_HANDLE, standard[0]);
+  SetStdHandle(STD_OUTPUT_HANDLE, standard[1]);
+  SetStdHandle(STD_ERROR_HANDLE, standard[2]);
+  EXPECT_EQ(codes, (std::vector<std::optional<DWORD>>{0, 0}));
+  for (const std::string& text :
+       {std::string("Usage: zarvik.exe [ITEMFILE]"), std::string("Title,Class,Handle,Process,State"),
+        "Мир 🔴,ConsoleShown," + HandleTextOf(fixture.Windows()[0])}) {
+    EXPECT_NE(shown.find(Wide(text)), std::wstring::npos) << text << " in\n" << Utf8(shown);
+  }
 }
 
 }  // namespace

@@ -723,15 +723,13 @@ TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {
   EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"readonly.itm"}) << "no temporary file is left behind";
 }
 
-// Needs a small disk: scripts/full-disk.sh makes one and the test script names it in ZARVIK_FULL_DISK.
+// Needs a small disk (SmallFullDisk).
 TEST(SaveItem, OnAFullDiskShowsTheErrorAndKeepsTheOldBytes) {
-  const char* root = std::getenv("ZARVIK_FULL_DISK");
-  if (!root || !*root) {
-    GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
-  }
+  const FullDisk disk = SmallFullDisk();
+  if (disk.root.empty()) GTEST_SKIP() << disk.missing;
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;
-  const std::string folder = std::string(root) + "e2e-full";
+  const std::string folder = disk.root + "e2e-full";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = folder + "\\list.itm";

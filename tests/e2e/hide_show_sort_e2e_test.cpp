@@ -221,7 +221,12 @@ TEST_F(Sorting, ItemResetKeepsTheStatesAndRefreshClearsThem) {
   ASSERT_TRUE(WaitUntil([&] { return SortedTitles() == enumerated; })) << "listed again in enumeration order";
   ClickHeader(0);
   EXPECT_EQ(SortedTitles(), Descending()) << "after Item Reset";
+  ClickHeader(0);
+  ASSERT_EQ(SortedTitles(), Ascending()) << "the state turns again";
+  // Refresh lists again in the enumeration order and forgets the ascending state: the next click sorts
+  // ascending, not descending.
   ClickButton(zarvik_.Button("&Refresh"));
+  EXPECT_TRUE(WaitUntil([&] { return SortedTitles() == enumerated; })) << "after Refresh, listed in enumeration order";
   ClickHeader(0);
   EXPECT_EQ(SortedTitles(), Ascending()) << "after Refresh";
   EXPECT_EQ(zarvik_.Close(), 0u);

@@ -42,20 +42,38 @@ TEST(Stress, ListingAndSortingWhileWindowsChurn) {
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+// Windows that stay beside the churn are selected too: a churn window may be destroyed before a Hide
+// that missed it shows, a steady one may not.
 TEST(Stress, HideAndShowWhileWindowsChurn) {
   Fixture churn({.churn = true});
+  std::vector<FixtureWindow> steadyWindows;
+  for (int i = 0; i < 8; ++i) steadyWindows.push_back({"steady " + std::to_string(i), "SteadyStress"});
+  Fixture steady({.windows = steadyWindows});
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
   for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     ClickButton(zarvik.Button("&Refresh"));
     std::vector<ListRow> rows = list.Rows();
-    std::vector<int> churnRows;
+    std::vector<int> selected;
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (IsChurnRow(rows[i])) churnRows.push_back(static_cast<int>(i));
-    ASSERT_FALSE(churnRows.empty());
-    list.Select(churnRows);
+      if (IsChurnRow(rows[i]) || rows[i].className == "SteadyStress") selected.push_back(static_cast<int>(i));
+    ASSERT_GT(selected.size(), steady.Windows().size()) << "no churn rows";
+    list.Select(selected);
+    std::vector<HWND> windows;
+    for (int row : selected)
+      windows.push_back(reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoul(rows[row].handleText, nullptr, 16))));
+    // Every selected window is hidden, then shown again; a churn window may be destroyed meanwhile.
+    auto each = [&](bool visible) {
+      for (HWND window : windows)
+        if (IsWindow(window) && StateOf(window).visible != visible) return false;
+      return true;
+    };
     ClickButton(zarvik.Button("&Hide"));
+    EXPECT_TRUE(WaitUntil([&] { return each(false); })) << "a selected window was not hidden";
     ClickButton(zarvik.Button("&Show"));
+    EXPECT_TRUE(WaitUntil([&] { return each(true); })) << "a selected window was not shown";
+    for (HWND window : steady.Windows()) EXPECT_TRUE(StateOf(window).visible) << WindowTextUtf8(window);
     EXPECT_EQ(list.Count(), static_cast<int>(rows.size()));
   }
   EXPECT_TRUE(zarvik.process().Running());

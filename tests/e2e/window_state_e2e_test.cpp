@@ -107,7 +107,38 @@ TEST(WindowStateShow, BringsWindowsOnNoMonitorIntoTheWorkAreaAndLeavesTheOthersW
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-// The answering window's row reads hidden once the window has taken the Hide; the hung one never takes it
+// A minimized window whose normal place lies on no monitor, hidden and shown: it comes back restored,
+// in the work area and without the activation, whether the system gives its normal place (Windows) or
+// its icon's (Wine, for another process's window), and its row then reads empty.
+TEST(WindowStateShow, BringsBackAMinimizedWindowWhoseNormalPlaceIsOnNoMonitor) {
+  Fixture fixture({.windows = {{"show minimized far away", "StateShowMin", Mode::minimizedOffscreen}}});
+  HWND window = fixture.Windows()[0];
+  ASSERT_TRUE(WaitUntil([&] { return StateOf(window).minimized; }));
+  Zarvik zarvik;
+  RemoteListView list = zarvik.List();
+  list.Select({ListedRowOf(list.Rows(), window)});
+  BringToForeground(zarvik.MainWindow());
+  ClickButton(zarvik.Button("&Hide"));
+  ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
+  ClickButton(zarvik.Button("&Show"));
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  WindowState state{};
+  EXPECT_TRUE(WaitUntil([&] {
+    state = StateOf(window);
+    return state.visible && !state.minimized && state.rect.left >= work.left && state.rect.right <= work.right &&
+           state.rect.top >= work.top && state.rect.top + GetSystemMetrics(SM_CYCAPTION) <= work.bottom;
+  })) << "at " << state.rect.left << "," << state.rect.top << (state.minimized ? ", minimized" : "")
+      << (state.visible ? "" : ", hidden");
+  EXPECT_EQ(state.rect.right - state.rect.left, 200) << "the size is kept";
+  EXPECT_NE(GetForegroundWindow(), window) << "not activated";
+  EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << InputStateText(zarvik.MainWindow());
+  std::string text;
+  EXPECT_TRUE(WaitUntil([&] { return (text = StateOfRow(list, window)).empty(); }, milliseconds(3000))) << "reads " << text;
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
+// The answering window's row reads hidden by Zarvik once the window has taken the Hide; the hung one never takes it
 // and reads as it is after the second it is given.
 TEST(WindowStateHide, TheRowsReadTheirStateAgainAndAHungWindowStaysNotResponding) {
   Fixture fixture({.windows = {{"hide answering", "StateHide"}, {"hide hung", "StateHide", Mode::hung}}});
@@ -125,7 +156,7 @@ TEST(WindowStateHide, TheRowsReadTheirStateAgainAndAHungWindowStaysNotResponding
   auto clicked = std::chrono::steady_clock::now();
   ClickButton(zarvik.Button("&Hide"));
   std::string state;
-  EXPECT_TRUE(WaitUntil([&] { return (state = StateOfRow(list, answering)) == "hidden"; }, milliseconds(3000)))
+  EXPECT_TRUE(WaitUntil([&] { return (state = StateOfRow(list, answering)) == "hidden by Zarvik"; }, milliseconds(3000)))
       << "reads " << state;
   auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - clicked);
   std::printf("the hidden window's row read hidden %lld ms after the click\n", static_cast<long long>(took.count()));
@@ -139,15 +170,23 @@ TEST(WindowStateHide, TheRowsReadTheirStateAgainAndAHungWindowStaysNotResponding
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-// Both columns sort as the others do; Item Reset keeps their states, Refresh clears them.
+// Both columns sort as the others do; Item Reset keeps their states, Refresh clears them. A window hidden
+// by Zarvik sorts right after the ones hidden otherwise.
 TEST(WindowStateSorting, ProcessAndStateSortLikeTheOtherColumnsWithStatesOfTheirOwn) {
   Fixture first({.windows = {{"sort shown", "StateSort"},
                              {"sort hidden far away", "StateSort", Mode::hiddenOffscreen},
                              {"sort hidden", "StateSort", Mode::hidden},
-                             {"sort far away", "StateSort", Mode::offscreen}}});
+                             {"sort far away", "StateSort", Mode::offscreen},
+                             {"sort hidden by Zarvik", "StateSort"}}});
   Fixture second({.windows = {{"sort other process", "StateSort", Mode::hidden}}});
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
+  HWND marked = first.Windows().back();
+  list.Select({ListedRowOf(list.Rows(), marked)});
+  ClickButton(zarvik.Button("&Hide"));
+  ASSERT_TRUE(WaitUntil([&] { return StateOfRow(list, marked) == "hidden by Zarvik"; }, milliseconds(3000)));
+  // Hiding may move the window in the enumeration's order: the order compared with is a listing's after it.
+  ClickButton(zarvik.Button("&Refresh"));
   auto collated = [](const std::vector<std::string>& texts, bool ascending) {
     return std::is_sorted(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
       int order = lstrcmpA(a.c_str(), b.c_str());
@@ -179,7 +218,7 @@ TEST(WindowStateSorting, ProcessAndStateSortLikeTheOtherColumnsWithStatesOfTheir
       if (HandleTextOf(window) == row.handleText) states.push_back(list.ItemText(ListedRowOf(list.Rows(), window), kStateColumn));
     }
   }
-  EXPECT_EQ(states, (std::vector<std::string>{"", "hidden", "hidden, off-screen", "off-screen"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"", "hidden", "hidden by Zarvik", "hidden, off-screen", "off-screen"}));
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 

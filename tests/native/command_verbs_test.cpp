@@ -60,7 +60,7 @@ struct VerbRun {
 };
 
 VerbRun RunWithFakes(Verb verb, std::vector<std::string> arguments, FakeFileSystem& files, TopLevelWindows& windows,
-            const std::function<void(int sleep)>& onSleep = {}) {
+                     const std::function<void(int sleep)>& onSleep = {}) {
   VerbRun run{};
   const VerbContext context{
       .arguments = arguments,
@@ -69,10 +69,11 @@ VerbRun RunWithFakes(Verb verb, std::vector<std::string> arguments, FakeFileSyst
       .applicationTitle = u"Zarvik Ver 1.04",
       .output = [&](std::string_view text) { run.output += text; },
       .errors = [&](std::string_view text) { run.errors += text; },
-      .sleep = [&](std::chrono::milliseconds) {
-        ++run.sleeps;
-        if (onSleep) onSleep(run.sleeps);
-      },
+      .sleep =
+          [&](std::chrono::milliseconds) {
+            ++run.sleeps;
+            if (onSleep) onSleep(run.sleeps);
+          },
   };
   run.code = RunVerb(verb, context);
   WinClass::ItemList.reset();
@@ -83,8 +84,8 @@ TEST(RunVerb, WaitsForEachWindowAndCountsOneThatHasGoneAsNotTaken) {
   FakeFileSystem files;
   files.files["set.itm"].contents = "Set,late\r\nSet,gone\r\nSet,at once\r\n";
   LateWindows windows;
-  windows.windows = {{0x10, u"late", u"Set"}, {0x20, u"gone", u"Set"}, {0x30, u"at once", u"Set", false},
-                     {0x40, u"outside", u"Set"}};
+  windows.windows = {
+      {0x10, u"late", u"Set"}, {0x20, u"gone", u"Set"}, {0x30, u"at once", u"Set", false}, {0x40, u"outside", u"Set"}};
   for (auto& window : windows.windows) window.facts.visible = window.visible;
   VerbRun run = RunWithFakes(Verb::hide, {"/hide", "set.itm"}, files, windows, [&](int sleep) {
     if (sleep == 2) windows.windows.erase(windows.windows.begin() + 1);
@@ -100,8 +101,11 @@ TEST(RunVerb, WaitsForEachWindowAndCountsOneThatHasGoneAsNotTaken) {
 TEST(RunVerb, ListsTheWindowsAsTheWindowDoesWithTheirProcessAndState) {
   FakeFileSystem files;
   FakeTopLevelWindows windows;
-  windows.windows = {{0x10, u"a, \"b\"", u"Set"}, {0x20, u"Zarvik Ver 1.04", u"TPlovent1"}, {0x30, u"", u"Set"},
-                     {0x40, u"hidden", u"IME"}, {0x50, u"hidden", u"Set", false}};
+  windows.windows = {{0x10, u"a, \"b\"", u"Set"},
+                     {0x20, u"Zarvik Ver 1.04", u"TPlovent1"},
+                     {0x30, u"", u"Set"},
+                     {0x40, u"hidden", u"IME"},
+                     {0x50, u"hidden", u"Set", false}};
   windows.windows[0].process = {12, u"a.exe"};
   windows.windows[4].process = {13, u""};
   VerbRun run = RunWithFakes(Verb::list, {"/list"}, files, windows);
@@ -111,6 +115,26 @@ TEST(RunVerb, ListsTheWindowsAsTheWindowDoesWithTheirProcessAndState) {
             "\"a, \"\"b\"\"\",Set,00000010,a.exe (12),\r\n"
             "hidden,Set,00000050,(13),hidden\r\n");
   EXPECT_EQ(run.errors, "");
+}
+
+// The verbs keep the mark as the window does: /hide leaves it, /list reads it, and /list takes it from a
+// window that its program has shown again, which then reads "hidden" when its program hides it.
+TEST(RunVerb, HideMarksAndListReadsTheMarkAndTakesItFromAWindowShownAgain) {
+  FakeFileSystem files;
+  files.files["set.itm"].contents = "Set,marked\r\n";
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x10, u"marked", u"Set"}};
+  windows.windows[0].process = {12, u"a.exe"};
+  EXPECT_EQ(RunWithFakes(Verb::hide, {"/hide", "set.itm"}, files, windows).code, kVerbDone);
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),hidden by Zarvik\r\n");
+  windows.windows[0].visible = true;  // its program shows it
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),\r\n");
+  EXPECT_FALSE(windows.windows[0].marked);
+  windows.windows[0].visible = false;  // and hides it
+  EXPECT_EQ(RunWithFakes(Verb::list, {"/list"}, files, windows).output,
+            "Title,Class,Handle,Process,State\r\nmarked,Set,00000010,a.exe (12),hidden\r\n");
 }
 
 }  // namespace

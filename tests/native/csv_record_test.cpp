@@ -29,10 +29,16 @@ TEST(CsvRecord, QuotesOnlyTheFieldsThatNeedItAndKeepsEveryCharacter) {
       {"CJK and half-width katakana", {u"表ｿ"}, "\xE8\xA1\xA8\xEF\xBD\xBF\r\n"},
       {"a surrogate pair as one character", {u"\U0001F534 Live"}, "\xF0\x9F\x94\xB4 Live\r\n"},
       {"a surrogate pair beside a quote", {u"\"\U0001F534\""}, "\"\"\"\xF0\x9F\x94\xB4\"\"\"\r\n"},
-      {"a lone lead surrogate", {std::u16string_view(u"a\xD83D" "b", 3)}, "a\xEF\xBF\xBD" "b\r\n"},
+      {"a lone lead surrogate",
+       {std::u16string_view(u"a\xD83D"
+                            "b",
+                            3)},
+       "a\xEF\xBF\xBD"
+       "b\r\n"},
       {"a lone trail surrogate", {std::u16string_view(u"\xDD34", 1)}, "\xEF\xBF\xBD\r\n"},
       {"a lead surrogate at the end", {std::u16string_view(u"x\xD83D", 2)}, "x\xEF\xBF\xBD\r\n"},
-      {"two lead surrogates then a trail", {std::u16string_view(u"\xD83D\xD83D\xDD34", 3)},
+      {"two lead surrogates then a trail",
+       {std::u16string_view(u"\xD83D\xD83D\xDD34", 3)},
        "\xEF\xBF\xBD\xF0\x9F\x94\xB4\r\n"},
       {"a NUL", {std::u16string_view(u"a\0b", 3)}, std::string("a\0b\r\n", 5)},
       {"the header", {u"Title", u"Class", u"Handle", u"Process", u"State"}, "Title,Class,Handle,Process,State\r\n"},

@@ -13,12 +13,12 @@ namespace zarvik {
 
 inline void PrintTo(const WindowText& text, std::ostream* out) {
   *out << "\"";
-  for (char16_t unit : text.text) {
+  for (char16_t unit : text.Text()) {
     if (unit >= 0x20 && unit < 0x7F) *out << static_cast<char>(unit);
     else *out << "\\u" << std::hex << static_cast<unsigned>(unit) << std::dec;
   }
   *out << "\"";
-  if (!text.ansi) *out << " (no ANSI form)";
+  if (!text.HasAnsi()) *out << " (no ANSI form)";
 }
 
 inline void PrintTo(const WindowRecord& record, std::ostream* out) {
@@ -40,6 +40,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
     bool visible = true;
     WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
     WindowProcess process;
+    bool marked = false;  // the mark that Hide leaves and Show and Unmark remove
   };
 
   explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
@@ -47,7 +48,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
   std::vector<Window> windows;
   // The work area of every monitor, one monitor being the nearest to any rectangle.
   ScreenRect workArea{0, 0, 1280, 760};
-  // "hide 0000002A", "show 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
+  // "hide 0000002A", "show 0000002A", "unmark 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
   // "process 0000002A", "move 0000002A 1,2,3,4" (", size" when the size is to change too), in the
   // order they came.
   std::vector<std::string> requests;
@@ -80,13 +81,19 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
   void Hide(WindowHandle window) override { Change(window, "hide ", false); }
   void Show(WindowHandle window) override { Change(window, "show ", true); }
-  // The facts as set, with the visibility as Hide and Show left it; a window that has gone has none.
+  void Unmark(WindowHandle window) override {
+    requests.push_back("unmark " + HandleText(window));
+    if (Window* found = Find(window)) found->marked = false;
+  }
+  // The facts as set, with the visibility and the mark as Hide and Show left them; a window that has gone
+  // has none.
   WindowFacts Facts(WindowHandle window) override {
     requests.push_back("facts " + HandleText(window));
     const Window* found = Find(window);
     if (!found) return {};
     WindowFacts facts = found->facts;
     facts.visible = found->visible;
+    facts.markedHidden = found->marked;
     return facts;
   }
   WindowProcess ProcessOf(WindowHandle window) override {
@@ -135,7 +142,10 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
   void Change(WindowHandle handle, const char* what, bool visible) {
     requests.push_back(what + HandleText(handle));
-    if (Window* found = Find(handle)) found->visible = visible;
+    if (Window* found = Find(handle)) {
+      found->visible = visible;
+      found->marked = !visible;
+    }
   }
 };
 

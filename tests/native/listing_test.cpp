@@ -228,5 +228,47 @@ TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsTh
   }
 }
 
+// A look at a window that Hide or Show was asked of: its change's state, and the move onto a monitor
+// that a restored window on none gets, once.
+TEST(LookAtChange, MovesARestoredWindowOnNoMonitorOnceAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool hide;
+    bool visible, minimized, onMonitor;
+    ChangeState state;
+    std::vector<std::string> changes;
+  };
+  const ScreenRect off{-20000, -20000, -19800, -19900};
+  const Case cases[] = {
+      {"Show, still minimized", false, true, true, false, ChangeState::waiting, {}},
+      {"Show, not yet shown", false, false, false, false, ChangeState::waiting, {}},
+      {"Show, restored on a monitor", false, true, false, true, ChangeState::taken, {}},
+      {"Show, restored on no monitor", false, true, false, false, ChangeState::waiting, {"move 0000002A 0,0,200,100"}},
+      {"Hide, still shown on no monitor", true, true, false, false, ChangeState::waiting, {}},
+      {"Hide, hidden on no monitor", true, false, false, false, ChangeState::taken, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeTopLevelWindows windows;
+    windows.windows = {{0x2A, u"window", u"Cls", test.visible}};
+    windows.windows[0].facts.minimized = test.minimized;
+    windows.windows[0].facts.onMonitor = test.onMonitor;
+    windows.windows[0].facts.rect = off;
+    ChangeWatch watch{0x2A, test.hide};
+    WindowFacts facts;
+    EXPECT_EQ(LookAtChange(windows, watch, facts), test.state);
+    EXPECT_EQ(facts.rect, off) << "the facts as read";
+    EXPECT_EQ(windows.Changes(), test.changes);
+    // A later look while the move is on its way does not move it again.
+    LookAtChange(windows, watch, facts);
+    EXPECT_EQ(windows.Changes(), test.changes);
+  }
+  FakeTopLevelWindows windows;
+  ChangeWatch gone{0x2A, false};
+  WindowFacts facts;
+  EXPECT_EQ(LookAtChange(windows, gone, facts), ChangeState::gone);
+  EXPECT_TRUE(windows.Changes().empty());
+}
+
 }  // namespace
 }  // namespace zarvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
       {"a window that can be seen", [](WindowFacts&) {}, u""},
       {"a window that has gone", [](WindowFacts& f) { f = {}; }, u""},
       {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, u"hidden"},
+      {"hidden, bearing the mark", [](WindowFacts& f) { f.visible = false, f.markedHidden = true; }, u"hidden by Zarvik"},
+      {"shown, bearing the mark", [](WindowFacts& f) { f.markedHidden = true; }, u""},
+      {"marked, hidden and off-screen",
+       [](WindowFacts& f) { f.visible = false, f.markedHidden = true, f.onMonitor = false; },
+       u"hidden by Zarvik, off-screen"},
       {"minimized", [](WindowFacts& f) { f.minimized = true; }, u"minimized"},
       {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, u"off-screen"},
       {"no width", [](WindowFacts& f) { f.rect.right = f.rect.left; }, u"zero size"},
@@ -42,9 +48,9 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
       {"every reason",
        [](WindowFacts& f) {
          f = {.exists = true, .visible = false, .minimized = true, .rect = {5, 5, 5, 5}, .onMonitor = false,
-              .layeredAlpha = 0, .cloaked = true, .hung = true, .elevated = true};
+              .layeredAlpha = 0, .cloaked = true, .hung = true, .elevated = true, .markedHidden = true};
        },
-       u"hidden, minimized, off-screen, zero size, transparent, cloaked, not responding, elevated"},
+       u"hidden by Zarvik, minimized, off-screen, zero size, transparent, cloaked, not responding, elevated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,6 +58,76 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
     c.change(facts);
     EXPECT_EQ(StateText(facts), c.text);
   }
+}
+
+// The mark Hide leaves goes once Zarvik reads the window visible and answering: its program showed it.
+TEST(ReadStateText, RemovesTheMarkOfAWindowReadVisibleAndKeepsEveryOther) {
+  struct Case {
+    const char* name;
+    bool visible;
+    bool marked;
+    bool hung;
+    std::u16string text;
+    bool markKept;
+  } cases[] = {
+      {"hidden by Zarvik", false, true, false, u"hidden by Zarvik", true},
+      {"hidden by Zarvik, not responding", false, true, true, u"hidden by Zarvik, not responding", true},
+      {"marked, shown by its program", true, true, false, u"", false},
+      {"marked, not responding: a Hide may still be on its way", true, true, true, u"not responding", true},
+      {"hidden by its program", false, false, false, u"hidden", false},
+      {"shown, never marked", true, false, false, u"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTopLevelWindows windows;
+    windows.windows = {{0x2A, u"t", u"C", c.visible}};
+    windows.windows[0].marked = c.marked;
+    windows.windows[0].facts.hung = c.hung;
+    EXPECT_EQ(ReadStateText(windows, 0x2A), c.text);
+    EXPECT_EQ(windows.windows[0].marked, c.markKept);
+    EXPECT_EQ(std::count(windows.requests.begin(), windows.requests.end(), "unmark 0000002A"),
+              c.marked && !c.markKept ? 1 : 0);
+  }
+  FakeTopLevelWindows none;
+  EXPECT_EQ(ReadStateText(none, 0x2A), u"") << "a window that has gone";
+  EXPECT_EQ(std::count(none.requests.begin(), none.requests.end(), "unmark 0000002A"), 0);
+}
+
+// Hide marks, Show unmarks; a window its own program shows and hides again reads "hidden" once Zarvik
+// has read it shown in between, and "hidden by Zarvik" while no read saw it shown.
+TEST(ReadStateText, FollowsTheMarkThroughHideShowAndTheWindowsOwnProgram) {
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x10, u"t", u"C"}};
+  FakeTopLevelWindows::Window& window = windows.windows[0];
+  const std::vector<WindowRecord> records = {{{u"t", "t"}, {u"C", "C"}, HandleText(0x10)}};
+  auto programShows = [&](bool shown) { window.visible = shown; };
+
+  ShowRecordedWindows(windows, records, true);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik");
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik") << "read again, in a later run say";
+  ShowRecordedWindows(windows, records, false);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"");
+  programShows(false);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden") << "Show took the mark away";
+
+  programShows(true);
+  ShowRecordedWindows(windows, records, true);
+  programShows(true);
+  programShows(false);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik") << "no read saw it shown";
+  programShows(true);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"");
+  programShows(false);
+  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden") << "its program hid it";
+}
+
+TEST(UnreachedElevatedText, SaysHowManyAndWhatReachesThem) {
+  EXPECT_EQ(UnreachedElevatedText(1),
+            "1 window did not take the change, since its program runs as administrator. File > Run as "
+            "Administrator starts Zarvik again so that it can reach it.");
+  EXPECT_EQ(UnreachedElevatedText(3),
+            "3 windows did not take the change, since their programs run as administrator. File > Run as "
+            "Administrator starts Zarvik again so that it can reach them.");
 }
 
 TEST(ProcessText, IsTheFileNameAndTheIdOrTheIdAlone) {

@@ -11,6 +11,8 @@ trap 'kill $(cat "$work"/pids/* 2>/dev/null) 2>/dev/null; rm -rf "$work"' EXIT
 copy=$work/repo
 mkdir -p "$copy/scripts" "$work/pids" "$work/bin"
 cp "$root"/scripts/{test.sh,test-tree.sh,display.sh,wine-run.sh,full-disk.sh,wine-prefix.reg} "$copy/scripts/"
+mkdir -p "$copy/tests"
+cp "$root/tests/known-wine-races.txt" "$copy/tests/"
 printf '#!/usr/bin/env bash\n' >"$copy/scripts/install-deps.sh"
 printf '#!/usr/bin/env bash\nmkdir -p "$1"; echo x >"$1/zarvik.zip"; echo "$1/zarvik.zip"\n' >"$copy/scripts/release.sh"
 chmod +x "$copy"/scripts/*.sh
@@ -57,10 +59,12 @@ case "$FAKE_CTEST" in
       echo "1/3 Test #1: Suite.Passes .........   Passed    1.00 sec"
       echo "2/3 Test #2: Suite.FlakyOnce .......***Failed    2.00 sec"
       echo "3/3 Test #3: Suite/Param.Broken/0 ..***Timeout  180.00 sec"
+      echo "4/4 Test #4: Suite.Skips .........***Skipped   0.10 sec"
       { block 1 Suite.Passes Passed "wine-run.sh: Wine did not start x.exe (exit code 5 after 3 ms, no output); starting it again"
         block 2 Suite.FlakyOnce Failed "$(printf '%s\n' 'zarvik-e2e: repeated click: a click on "SysListView32" at 20,45, which never reached its program' \
           'zarvik-e2e: repeated click: a click on "SysHeader32" at 9,9, which never reached its program' 'x.cpp:10: Failure' 'the first message' 'x.cpp:11: Failure' 'a later one')"
-        block 3 Suite/Param.Broken/0 Failed "started" ; } >"$records/LastTest.log"
+        block 3 Suite/Param.Broken/0 Failed "started"
+        block 4 Suite.Skips Passed "$(printf '%s\n' '[ RUN      ] Suite.Skips' 'x.cpp:5: Skipped' 'no small disk: the reason' '[  SKIPPED ] Suite.Skips')"; } >"$records/LastTest.log"
       exit 8
     fi
     echo "1/2 Test #2: Suite.FlakyOnce .......   Passed    2.00 sec"
@@ -68,6 +72,17 @@ case "$FAKE_CTEST" in
     { block 1 Suite.FlakyOnce Passed "zarvik-e2e: repeated menu opening: the menu 'F' did not open"
       block 2 Suite/Param.Broken/0 Failed "$(printf 'y.cpp:1: Failure\nagain')"; } >"$records/LastTest.log"
     exit 8 ;;
+  race)
+    # A test whose first run meets a known Wine race and whose second passes.
+    if [ "${3:-}" != --rerun-failed ]; then
+      echo "1/1 Test #1: Suite.RaceOnce .......***Failed    2.00 sec"
+      block 1 Suite.RaceOnce Failed "$(printf '%s\n' 'x.cpp:10: Failure' "the menu 'F' opened and closed by itself before the driver saw it (foreground none)")" \
+        >"$records/LastTest.log"
+      exit 8
+    fi
+    echo "1/1 Test #1: Suite.RaceOnce .......   Passed    2.00 sec"
+    block 1 Suite.RaceOnce Passed "" >"$records/LastTest.log"
+    exit 0 ;;
   hang)
     if [ "$tree" = native ]; then echo "1/1 Test #1: Native.Passes ...   Passed    0.10 sec"; exit 0; fi
     sleep 1000 &
@@ -103,17 +118,28 @@ until_started() { for _ in $(seq 100); do [ -n "$(running test-exe)" ] && [ -n "
 report=$(FAKE_CTEST=report "$copy/scripts/test-tree.sh" win64 600 2>&1); rc=$?
 check "a tree with a test that failed both runs fails" test "$rc" -ne 0
 check "the failed tests are run once more" grep -q -- "ctest --preset win64 --rerun-failed" "$log"
-check "a test that passed only on its second run is named with its first failure" \
-  grep -qxF "win64: passed only on its second run: Suite.FlakyOnce; first run: the first message" <<<"$report"
+check "a test that passed only on its second run, its first failure no known race, is named with it" \
+  grep -qxF "win64: passed only on its second run, but its first failure is no known Wine race, so it fails the tree: Suite.FlakyOnce; first run: the first message" <<<"$report"
+check "a test that had inputs repeated says so" grep -qxF "win64: repeated for Suite.FlakyOnce: click (2 times)" <<<"$report"
+check "the known races are printed" grep -q "^win64:   opened and closed by itself before the driver saw it -- " <<<"$report"
 check "a test that failed both runs is named with how its first run ended" \
   grep -qxF "win64: failed both runs: Suite/Param.Broken/0; first run: Timeout 180.00 sec; its last output: started" <<<"$report"
 check "the tree's verdict and time" grep -qE "^win64: failed in [0-9]+ s$" <<<"$report"
 check "the repeats of both runs, by kind" \
   grep -qxF "win64: inputs and starts repeated by the driver and wine-run.sh: 1 Wine start, 2 click, 1 menu opening" <<<"$report"
+check "a skipped test is named with its reason" grep -qxF "win64: skipped: Suite.Skips; no small disk: the reason" <<<"$report"
+check "and the skips are counted" grep -qxF "win64: 1 tests skipped" <<<"$report"
+check "a skipped test is not taken for a failed one" test "$(grep -c "Suite.Skips; first run" <<<"$report")" = 0
 check "a passing test is not named" test "$(grep "^win64: " <<<"$report" | grep -c "Suite.Passes")" = 0
 check "the tree had a display of its own" grep -q "^Xvfb" "$log"
 check "and its Wine prefix was ended" grep -q "^wineserver -k ($copy/build/win64/wineprefix)" "$log"
 check "nothing is left running" nothing_running
+
+# A first failure of a known Wine race, passed on the second run, passes the tree, saying so; the same
+# test failing otherwise fails it (above).
+report=$(FAKE_CTEST=race "$copy/scripts/test-tree.sh" win64 600 2>&1); rc=$?
+check "a known race passed on the second run passes the tree" test "$rc" -eq 0
+check "and is named with the race" grep -qF "win64: passed on its second run after the known Wine race \"opened and closed by itself before the driver saw it\": Suite.RaceOnce; first run: the menu 'F' opened" <<<"$report"
 
 # A tree that runs over its limit is ended, with everything it started.
 : >"$log"

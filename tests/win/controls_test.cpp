@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "forms/dialogs_win.h"
 #include "forms/menus_win.h"
 #include "platform/errors.h"
@@ -52,21 +53,10 @@ class Controls : public ::testing::Test {
     item->Data = std::make_unique<TextRow>(std::vector<std::string>{caption, sub});
     return item;
   }
-  // What a reader asking for UTF-16 gets, in UTF-8.
-  std::string ShownText(int row, int column) {
-    wchar_t text[300] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 300;
-    SendMessageW(list->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return WideToUtf8(text);
-  }
-  std::vector<std::string> ShownCaptions() {
-    std::vector<std::string> captions;
-    for (int row = 0; row < list->Items.Count(); ++row) captions.push_back(ShownText(row, 0));
-    return captions;
-  }
+  // What a reader asking for UTF-16 gets, in UTF-8, through the driver's reader.
+  std::string ShownText(int row, int column) { return Reader().ItemTextUtf8(row, column); }
+  std::vector<std::string> ShownCaptions() { return Reader().ColumnUtf8(0); }
+  e2e::RemoteListView Reader() const { return e2e::RemoteListView(list->Handle(), GetCurrentProcess()); }
 
   TForm* form = nullptr;
   TListView* list = nullptr;

@@ -3,6 +3,7 @@
 // keeps its text and caption and presses OK, so that the modal box does not stop the test.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -20,13 +21,18 @@ class ErrorBoxAnswerer {
   void Join() {
     if (answerer_.joinable()) answerer_.join();
   }
+  // Stops watching once no box is to come, and waits for the watcher as Join does.
+  void GiveUp() {
+    givenUp_ = true;
+    Join();
+  }
 
   std::wstring Text;
   std::wstring Caption;
 
  private:
   void Answer() {
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    for (int attempt = 0; attempt < 400 && !givenUp_; ++attempt) {
       HWND box = nullptr;
       EnumThreadWindows(
           thread_,
@@ -52,6 +58,7 @@ class ErrorBoxAnswerer {
   }
 
   DWORD thread_;
+  std::atomic<bool> givenUp_ = false;
   std::thread answerer_;
 };
 

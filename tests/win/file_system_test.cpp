@@ -552,14 +552,13 @@ TEST_F(FileSystemTest, AFileBeyond4GiBOfOneLineRepeatedLoads) {
   ExpectLoadsAsOneLine(Path("one line.itm"), std::string(1022, 'x') + "\r\n", 4352);
 }
 
-// Needs a small disk of its own: scripts/full-disk.sh makes one and the test script names it in
-// ZARVIK_FULL_DISK.
+// Needs a small disk of its own (e2e::SmallFullDisk).
 class FullDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* root = std::getenv("ZARVIK_FULL_DISK");
-    if (!root || !*root) GTEST_SKIP() << "no small disk: ZARVIK_FULL_DISK is not set (see scripts/full-disk.sh)";
-    folder_ = std::string(root) + "zarvik-" + std::to_string(GetCurrentProcessId());
+    const zarvik::e2e::FullDisk disk = zarvik::e2e::SmallFullDisk();
+    if (disk.root.empty()) GTEST_SKIP() << disk.missing;
+    folder_ = disk.root + "zarvik-" + std::to_string(GetCurrentProcessId());
     RemoveFolder(folder_);
     ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder_).c_str(), nullptr)) << folder_;
   }

@@ -5,10 +5,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
+#include "driver.h"
+#include "error_box_answerer.h"
+#include "fake_elevation.h"
 #include "no_files.h"
 #include "test_windows.h"
 #include "platform/top_level_windows_win.h"
@@ -27,6 +31,8 @@ class MarkedWindows : public Win32TopLevelWindows {
   MarkedWindows() : Win32TopLevelWindows(HandleApplicationException) {}
   std::set<WindowHandle> cloaked;
   std::set<WindowHandle> elevated;
+  // Windows whose Hide and Show the system drops, as it does for a program of a higher integrity level.
+  std::set<WindowHandle> refusing;
   std::map<WindowHandle, int> factReads;
   std::map<WindowHandle, int> processReads;
 
@@ -36,6 +42,12 @@ class MarkedWindows : public Win32TopLevelWindows {
     if (cloaked.count(window)) facts.cloaked = true;
     if (elevated.count(window)) facts.elevated = true;
     return facts;
+  }
+  void Hide(WindowHandle window) override {
+    if (!refusing.count(window)) Win32TopLevelWindows::Hide(window);
+  }
+  void Show(WindowHandle window) override {
+    if (!refusing.count(window)) Win32TopLevelWindows::Show(window);
   }
   WindowProcess ProcessOf(WindowHandle window) override {
     ++processReads[window];
@@ -62,29 +74,43 @@ class MainWindowDetailColumns : public ::testing::Test {
     made_.push_back(MakeWindow("StateColumns", title, visible));
     return made_.back().get();
   }
-  // The window's row's text as any reader of the list gets it, through the list view control.
+  // The window's row's text as any reader of the list gets it, through the driver's reader.
   std::string Text(HWND window, int column) {
-    HWND list = Plovent1->ListView1->Handle();
-    auto text = [&](int row, int column) {
-      char text[512] = {};
-      LVITEMA item{};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      return std::string(text);
-    };
-    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-      if (text(row, 2) == HandleText(HandleOf(window))) return text(row, column);
+    const e2e::RemoteListView list(Plovent1->ListView1->Handle(), GetCurrentProcess());
+    const int row = e2e::RowOf(list.Rows(), window);
+    if (row < 0) {
+      ADD_FAILURE() << "not listed";
+      return {};
     }
-    ADD_FAILURE() << "not listed";
-    return {};
+    return list.ItemText(row, column);
+  }
+  // Exactly the rows of the windows selected.
+  void Select(const std::vector<HWND>& selected) {
+    e2e::RemoteListView list(Plovent1->ListView1->Handle(), GetCurrentProcess());
+    const std::vector<e2e::ListRow> rows = list.Rows();
+    std::vector<int> chosen;
+    for (HWND window : selected) chosen.push_back(e2e::ListedRowOf(rows, window));
+    std::sort(chosen.begin(), chosen.end());
+    list.Select(chosen);
+  }
+  // Runs the message loop until no row awaits a change any more (the error box, if any, shown and
+  // answered in it), or for 5 seconds at most.
+  void PumpUntilTheChangesAreRead() {
+    const DWORD start = GetTickCount();
+    while (Plovent1->Timer1->Enabled() && GetTickCount() - start < 5000) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(10);
+    }
   }
 
   NoFiles files;
   MarkedWindows windows;
-  ProgramContext context{{}, files, windows};
+  FakeElevation elevation;
+  ProgramContext context{{}, files, windows, elevation};
 
  private:
   std::vector<OwnedWindow> made_;
@@ -133,6 +159,51 @@ TEST_F(MainWindowDetailColumns, AreReadWhenARowIsReadOrSortedByThemAndKeptUntilT
     (Plovent1->*list)(nullptr);
     EXPECT_TRUE(windows.factReads.empty()) << "a listing reads no State";
     EXPECT_EQ(Text(first, kStateColumn), "hidden") << "read anew after a listing";
+  }
+}
+
+// The system drops a Hide or a Show for a window of a higher integrity level: one box after the command
+// counts the rows that read elevated and did not take it, and none comes when every such row took it.
+TEST_F(MainWindowDetailColumns, OneBoxAfterHideOrShowCountsTheElevatedRowsThatDidNotTakeIt) {
+  HWND hiddenElevated = Make("refused, elevated, hidden", false);
+  HWND hiddenElevatedToo = Make("refused, elevated, hidden too", false);
+  HWND shownElevated = Make("refused, elevated, shown", true);
+  HWND takenElevated = Make("taken, elevated", true);
+  HWND refusedPlain = Make("refused, not elevated", true);
+  HWND plain = Make("taken, not elevated", true);
+  windows.elevated = {HandleOf(hiddenElevated), HandleOf(hiddenElevatedToo), HandleOf(shownElevated),
+                      HandleOf(takenElevated)};
+  windows.refusing = {HandleOf(hiddenElevated), HandleOf(hiddenElevatedToo), HandleOf(shownElevated),
+                      HandleOf(refusedPlain)};
+  Application.CreateForm(Plovent1, context);
+  struct Case {
+    const char* name;
+    bool hide;
+    std::vector<HWND> selected;
+    std::wstring box;  // empty: no box
+  } cases[] = {
+      {"Show, two refused", false, {hiddenElevated, hiddenElevatedToo, takenElevated, plain},
+       L"2 windows did not take the change, since their programs run as administrator. File > Run as Administrator "
+       L"starts Zarvik again so that it can reach them."},
+      {"Hide, the elevated one took it", true, {takenElevated, refusedPlain, plain}, L""},
+      {"Hide, one refused", true, {shownElevated, takenElevated, refusedPlain},
+       L"1 window did not take the change, since its program runs as administrator. File > Run as Administrator "
+       L"starts Zarvik again so that it can reach it."},
+      {"Show, the elevated one took it", false, {takenElevated, plain}, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.selected);
+    ErrorBoxAnswerer answerer;
+    Plovent1->ShowSelectedWindows(c.hide);
+    PumpUntilTheChangesAreRead();
+    EXPECT_FALSE(Plovent1->Timer1->Enabled()) << "every row read again";
+    answerer.GiveUp();
+    EXPECT_EQ(answerer.Text, c.box);
+    if (!c.box.empty()) {
+      EXPECT_EQ(answerer.Caption, Utf8ToWide(Application.Title()));
+    }
+    EXPECT_EQ(IsWindowVisible(takenElevated) != FALSE, !c.hide);
   }
 }
 

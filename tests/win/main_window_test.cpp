@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "items/win_class.h"
+#include "error_box_answerer.h"
 #include "menu_entries.h"
+#include "fake_elevation.h"
 #include "no_files.h"
 #include "test_windows.h"
 #include "platform/text_win.h"
@@ -23,17 +26,6 @@
 namespace zarvik {
 namespace {
 
-// The row's text as a reader in UTF-16 gets it, in UTF-8.
-std::string RowText(HWND list, int row, int column) {
-  wchar_t text[512] = {};
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = 512;
-  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  return WideToUtf8(text);
-}
-
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,27 +35,17 @@ class MainWindow : public ::testing::Test {
   void TearDown() override { Application.DestroyForms(); }
   NoFiles files;
   Win32TopLevelWindows topLevelWindows{HandleApplicationException};
-  ProgramContext context{{}, files, topLevelWindows};
+  FakeElevation elevation;
+  ProgramContext context{{}, files, topLevelWindows, elevation};
 };
 
-struct ListedRow {
-  std::string title;
-  std::string className;
-  std::string handleText;
-};
+// The rows as any reader of the list gets them, through the driver's reader, in UTF-8.
+std::vector<e2e::ListRow> Rows(HWND list) { return e2e::RemoteListView(list, GetCurrentProcess()).RowsUtf8(); }
 
-std::vector<ListedRow> Rows(HWND list) {
-  std::vector<ListedRow> rows;
-  int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) rows.push_back({RowText(list, row, 0), RowText(list, row, 1), RowText(list, row, 2)});
-  return rows;
-}
-
-const ListedRow* RowOf(const std::vector<ListedRow>& rows, HWND window) {
-  for (const ListedRow& row : rows) {
-    if (row.handleText == HandleText(HandleOf(window))) return &row;
-  }
-  return nullptr;
+// The window's row; null when the window is not listed.
+const e2e::ListRow* RowFor(const std::vector<e2e::ListRow>& rows, HWND window) {
+  const int row = e2e::RowOf(rows, window);
+  return row < 0 ? nullptr : &rows[static_cast<std::size_t>(row)];
 }
 
 TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputMethodOnes) {
@@ -91,11 +73,11 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
   for (const Case& test : cases) windows.push_back(ownedWindows.emplace_back(MakeWindow(test.className, test.title, test.visible)).get());
 
   Application.CreateForm(Plovent1, context);
-  std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+  std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     const Case& test = cases[index];
     SCOPED_TRACE(test.name);
-    const ListedRow* row = RowOf(rows, windows[index]);
+    const e2e::ListRow* row = RowFor(rows, windows[index]);
     ASSERT_EQ(row != nullptr, test.listed);
     if (!row) continue;
     EXPECT_EQ(row->title, test.listedTitle);
@@ -103,9 +85,9 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
   }
   HWND inputMethod = ImmGetDefaultIMEWnd(windows[0]);
   ASSERT_NE(inputMethod, nullptr);
-  EXPECT_EQ(RowOf(rows, inputMethod), nullptr) << "the thread's Default IME window";
-  EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr);
-  EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
+  EXPECT_EQ(RowFor(rows, inputMethod), nullptr) << "the thread's Default IME window";
+  EXPECT_EQ(RowFor(rows, Application.Handle()), nullptr);
+  EXPECT_EQ(RowFor(rows, Plovent1->Handle()), nullptr);
 }
 
 TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
@@ -117,13 +99,13 @@ TEST_F(MainWindow, WithAnArgumentEveryListingIsRestrictedToTheItemList) {
   WinClass::ItemList->EndLine();
   context.arguments = {"no such file.itm"};
   Application.CreateForm(Plovent1, context);
-  std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named), nullptr);
-  EXPECT_EQ(RowOf(rows, other), nullptr);
+  std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
+  EXPECT_NE(RowFor(rows, named), nullptr);
+  EXPECT_EQ(RowFor(rows, other), nullptr);
   Plovent1->ItemReset1Click(nullptr);
   rows = Rows(Plovent1->ListView1->Handle());
-  EXPECT_NE(RowOf(rows, named), nullptr);
-  EXPECT_EQ(RowOf(rows, other), nullptr) << "Item Reset does not lift the restriction";
+  EXPECT_NE(RowFor(rows, named), nullptr);
+  EXPECT_EQ(RowFor(rows, other), nullptr) << "Item Reset does not lift the restriction";
   WinClass::ItemList.reset();
   namedOwned.reset();
   otherOwned.reset();
@@ -140,9 +122,9 @@ class MainWindowTexts : public MainWindow {
   // The titles of the listed windows among them, in UTF-8, sorted.
   std::vector<std::string> ListedTitles() {
     std::vector<std::string> titles;
-    const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+    const std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
     for (HWND window : windows)
-      if (const ListedRow* row = RowOf(rows, window)) titles.push_back(row->title);
+      if (const e2e::ListRow* row = RowFor(rows, window)) titles.push_back(row->title);
     std::sort(titles.begin(), titles.end());
     return titles;
   }
@@ -152,9 +134,9 @@ class MainWindowTexts : public MainWindow {
 
 TEST_F(MainWindowTexts, TheListShowsTheRealTitlesAndAnItemLineNamesOnlyExactForms) {
   Application.CreateForm(Plovent1, context);
-  const std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
+  const std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
   for (HWND window : windows) {
-    const ListedRow* row = RowOf(rows, window);
+    const e2e::ListRow* row = RowFor(rows, window);
     ASSERT_NE(row, nullptr);
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
@@ -212,10 +194,10 @@ TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMe
     Plovent1->ItemReset1Click(nullptr);
     EXPECT_EQ(counter.reads, 4) << "Item Reset";
   }
-  std::vector<ListedRow> rows = Rows(Plovent1->ListView1->Handle());
-  for (HWND window : windows) EXPECT_NE(RowOf(rows, window), nullptr);
-  EXPECT_EQ(RowOf(rows, Application.Handle()), nullptr) << "the title read still leaves the program's own windows out";
-  EXPECT_EQ(RowOf(rows, Plovent1->Handle()), nullptr);
+  std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
+  for (HWND window : windows) EXPECT_NE(RowFor(rows, window), nullptr);
+  EXPECT_EQ(RowFor(rows, Application.Handle()), nullptr) << "the title read still leaves the program's own windows out";
+  EXPECT_EQ(RowFor(rows, Plovent1->Handle()), nullptr);
 }
 
 // A menu's entries as the user sees them: the caption ("-" for a separator) and whether it can be chosen.
@@ -240,7 +222,8 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   EXPECT_EQ(EntriesOf(bar), (std::vector<ShownEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
             (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
-                                    {"&Make Batch command", true}, {"-", true}, {"Close", true}}));
+                                    {"&Make Batch command", true}, {"-", true}, {"Run as &Administrator", true},
+                                    {"Close", true}}));
   EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)),
             (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true}, {"Select &All\tCtrl+A", true}, {"-", true},
                                     {"&Filter\tCtrl+F", true}, {"-", true}, {"Item &Reset", true}}));
@@ -253,6 +236,55 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
   EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
+}
+
+// File > Run as Administrator, with the system's shield: a relaunch that started closes this run, one the
+// user declined leaves it as it was without a word, and a run that is elevated already offers none.
+TEST_F(MainWindow, RunAsAdministratorClosesOnceTheNewRunStartedAndDoesNothingWhenDeclinedOrElevated) {
+  struct Case {
+    const char* name;
+    bool elevated;
+    bool declined;
+    bool enabled;
+    int relaunches;
+    bool closes;
+  } cases[] = {
+      {"started", false, false, true, 1, true},
+      {"declined", false, true, true, 1, false},
+      {"elevated already", true, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    elevation = FakeElevation{};
+    elevation.elevated = c.elevated;
+    elevation.declined = c.declined;
+    Application.CreateForm(Plovent1, context);
+    HMENU file = GetSubMenu(GetMenu(Plovent1->Handle()), 0);
+    const std::vector<HeldEntry> entries = HeldEntries(file);
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [](const HeldEntry& e) { return e.text == "Run as &Administrator"; });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ(entry->Enabled(), c.enabled);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(GetMenuItemInfoW(file, entry->id, FALSE, &info));
+    BITMAP shield{};
+    ASSERT_NE(info.hbmpItem, nullptr) << "the shield";
+    ASSERT_NE(GetObjectW(info.hbmpItem, sizeof shield, &shield), 0);
+    EXPECT_EQ(shield.bmWidth, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(shield.bmBitsPixel, 32);
+
+    ErrorBoxAnswerer answerer;
+    // As the menu sends it; a disabled item sends nothing.
+    if (c.enabled) SendMessageW(Plovent1->Handle(), WM_COMMAND, MAKEWPARAM(entry->id, 0), 0);
+    answerer.GiveUp();
+    EXPECT_EQ(answerer.Text, L"") << "no error box";
+    EXPECT_EQ(elevation.relaunches, c.relaunches);
+    MSG quit;
+    EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, c.closes) << "the run ends";
+    Application.DestroyForms();
+  }
 }
 
 TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {

@@ -40,15 +40,15 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
     OwnedWindow windowOwned = MakeWindow("TopLevelUnicode", WideToUtf8(c.title), false);
     HWND window = windowOwned.get();
     const WindowText title = windows.Title(HandleOf(window));
-    EXPECT_EQ(title.text, AsUtf16(c.title));
-    EXPECT_EQ(title.ansi, japanese ? c.japaneseForm : c.western);
+    EXPECT_EQ(title.Text(), AsUtf16(c.title));
+    EXPECT_EQ(title.Ansi(), japanese ? c.japaneseForm : c.western);
     EXPECT_EQ(windows.ClassName(HandleOf(window)), (WindowText{u"TopLevelUnicode", "TopLevelUnicode"}));
     windowOwned.reset();
   }
   // Cut at 255 units; a surrogate pair across the limit is left out whole.
   OwnedWindow longOneOwned = MakeWindow("TopLevelLongTitle", std::string(254, 'T') + "🔴 and more", false);
   HWND longOne = longOneOwned.get();
-  EXPECT_EQ(windows.Title(HandleOf(longOne)).text, std::u16string(254, u'T'));
+  EXPECT_EQ(windows.Title(HandleOf(longOne)).Text(), std::u16string(254, u'T'));
   longOneOwned.reset();
   OwnedWindow goneOwned = MakeWindow("TopLevelGone", "gone", false);
   HWND gone = goneOwned.get();
@@ -180,6 +180,30 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
     DestroyWindow(c.window);
     EXPECT_FALSE(windows.Facts(HandleOf(c.window)).exists) << "gone";
   }
+}
+
+// The mark is a property of the window under Zarvik's own name, which any process can read by that name.
+TEST(Win32TopLevelWindows, HideMarksTheWindowItselfAndShowAndUnmarkRemoveTheMark) {
+  Win32TopLevelWindows windows(HandleApplicationException);
+  OwnedWindow owned = MakeWindow("TopLevelMark", "marked", true);
+  const WindowHandle window = HandleOf(owned.get());
+  auto marked = [&] { return GetPropW(owned.get(), L"Zarvik.HiddenByZarvik") != nullptr; };
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  EXPECT_TRUE(marked());
+  EXPECT_TRUE(windows.Facts(window).markedHidden);
+  EXPECT_FALSE(IsWindowVisible(owned.get()));
+  windows.Show(window);
+  EXPECT_FALSE(marked()) << "Show";
+  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(marked()) << "Unmark";
+  EXPECT_FALSE(IsWindowVisible(owned.get())) << "Unmark changes nothing else";
+  owned.reset();
+  windows.Hide(window);
+  windows.Unmark(window);
+  EXPECT_FALSE(windows.Facts(window).markedHidden) << "a window that has gone";
 }
 
 TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {

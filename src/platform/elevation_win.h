@@ -1,0 +1,21 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/elevation.h"
+#include "platform/lazy_function_win.h"
+
+namespace zarvik {
+
+// This process's token, and the shell's "runas" verb, which asks the user through the system's prompt.
+class Win32Elevation : public Elevation {
+ public:
+  bool Elevated() override;
+  bool RelaunchElevated() override;
+
+ private:
+  // The shell's library is not loaded before the first relaunch.
+  LazyFunction<decltype(ShellExecuteExW)> shellExecuteEx_{L"shell32.dll", "ShellExecuteExW"};
+};
+
+}  // namespace zarvik
