@@ -39,8 +39,9 @@ int List(const VerbContext& context) {
     const std::u16string handle(record.handleText.begin(), record.handleText.end());
     std::u16string process, state;
     if (auto window = ParseHandleText(record.handleText)) {
-      process = ProcessText(context.windows.ProcessOf(*window));
-      state = ReadStateText(context.windows, *window);
+      const bool listed = IsListedWindow(context.windows, record);
+      if (listed) process = ProcessText(context.windows.ProcessOf(*window));
+      state = listed ? ReadStateText(context.windows, *window) : StateText(WindowFacts{});
     }
     context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
@@ -51,7 +52,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
   WinClass::LoadItemList(context.arguments[1], context.files);
   const std::vector<WindowRecord> records = ListedRecords(context, true);
   if (records.empty()) return kVerbNamesNoWindow;
-  ShowRecordedWindows(context.windows, records, hide);
+  const std::vector<std::size_t> gone = ShowRecordedWindows(context.windows, records, hide);
 
   struct Awaited {
     const WindowRecord& record;
@@ -60,8 +61,12 @@ int HideOrShow(const VerbContext& context, bool hide) {
     WindowFacts facts;
   };
   std::vector<Awaited> awaited;
-  for (const WindowRecord& record : records) {
-    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, {*window, hide}});
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    auto window = ParseHandleText(records[at].handleText);
+    if (!window) continue;
+    awaited.push_back({records[at], {*window, records[at].identity, hide}});
+    // Passed over: the handle names another window now, or none.
+    if (std::count(gone.begin(), gone.end(), at)) awaited.back().state = ChangeState::gone;
   }
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   for (;;) {

@@ -380,14 +380,21 @@ void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
-  ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
+  const std::vector<TListItem*> items = SelectedItems();
+  const std::vector<std::size_t> gone = ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   std::unordered_set<TListItem*> acted;
-  for (TListItem* item : SelectedItems()) {
+  for (std::size_t at : gone) acted.insert(items[at]);
+  for (TListItem* item : items) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
+    if (acted.count(item)) {
+      RowOf(*item).SetState(StateText(WindowFacts{}));  // gone: its window was passed over
+      ListView1->UpdateItems(item->Index(), item->Index());
+      continue;
+    }
     acted.insert(item);
-    awaited_.push_back({item, {*window, Hide}, deadline});
+    awaited_.push_back({item, {*window, RowOf(*item).record.identity, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {

@@ -1,5 +1,6 @@
 #include "winlist/listing.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -28,6 +29,9 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
   windows.Enumerate([&](WindowHandle window) {
     WindowRecord record{windows.Title(window), {}, HandleText(window)};
     if (!TitleAdmits(context, record.title)) return;
+    // Who the window is comes before its class name: the name is then its own or, should the window
+    // end meanwhile, of a window that no longer passes as it.
+    record.identity = windows.IdentityOf(window).value_or(WindowIdentity{});
     const std::uint16_t atom = windows.ClassAtom(window);
     auto known = atom != 0 ? classNames.find(atom) : classNames.end();
     if (known != classNames.end()) {
@@ -51,10 +55,24 @@ void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const Window
 
 }  // namespace
 
-void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
-  for (const WindowRecord& record : records) {
+bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
+  const std::optional<WindowHandle> handle = ParseHandleText(record.handleText);
+  if (!handle) return false;
+  const std::optional<WindowIdentity> now = windows.IdentityOf(*handle);
+  return now && *now == record.identity;
+}
+
+std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
+                                             bool hide) {
+  std::vector<std::size_t> gone;
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const WindowRecord& record = records[at];
     auto handle = ParseHandleText(record.handleText);
     if (!handle) continue;
+    if (!IsListedWindow(windows, record)) {
+      gone.push_back(at);
+      continue;
+    }
     if (hide) {
       windows.Hide(*handle);
       continue;
@@ -65,10 +83,11 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
     windows.Show(*handle);
     if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
+  return gone;
 }
 
 ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
-  facts = windows.Facts(watch.window);
+  facts = windows.IdentityOf(watch.window) == watch.identity ? windows.Facts(watch.window) : WindowFacts{};
   const ChangeState state = ChangeStateOf(facts, watch.hide);
   if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
       !facts.onMonitor) {
