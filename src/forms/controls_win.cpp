@@ -138,14 +138,7 @@ void TListItems::EndUpdate() {
   HWND list = view_->Handle();
   const bool sameCount = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == Count();
   if (cleared && sameCount && Count() > 0) {
-    // Each state taken off where it is: the control goes through every row to take one off them all.
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED;
-    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0)
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-    state.stateMask = LVIS_FOCUSED;
-    if (LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); focused >= 0)
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&state));
+    view_->ClearStates();
     SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
     SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
   } else {
@@ -263,17 +256,11 @@ void TListView::KeepingStates(const std::function<void()>& change) {
   TListItem* anchor = rowAt(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
   int count = Items.Count();
 
-  // Each state taken off where it is: to take one off every row (-1) the control goes through them all.
-  LVITEMW state{};
-  state.stateMask = LVIS_SELECTED;
-  for (TListItem* item : selected)
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item->index_), reinterpret_cast<LPARAM>(&state));
-  state.stateMask = LVIS_FOCUSED;
-  if (focused)
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused->index_), reinterpret_cast<LPARAM>(&state));
-
+  // Taken off while the control has its old count.
+  ClearStates();
   change();
 
+  LVITEMW state{};
   if (Items.Count() != count) Items.TellCount();
   state.stateMask = state.state = LVIS_SELECTED;
   for (TListItem* item : selected) {
@@ -286,6 +273,18 @@ void TListView::KeepingStates(const std::function<void()>& change) {
   }
   SendMessageW(list, LVM_SETSELECTIONMARK, 0, anchor ? anchor->index_ : -1);
   InvalidateRect(list, nullptr, FALSE);
+}
+
+void TListView::ClearStates() {
+  HWND list = Handle();
+  // Each state taken off the rows that have it: taking one off every row at once makes the control go
+  // through them all, which costs more than the sort of a thousand rows.
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  for (int index = -1; (index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, index, LVNI_SELECTED))) >= 0;)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+  if (LRESULT index = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); index >= 0)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
 }
 
 bool TListView::CustomSort(int data) {
