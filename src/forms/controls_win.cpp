@@ -562,9 +562,16 @@ void TEdit::SetTextHint(std::string_view hint) {
 }
 
 bool TEdit::Notified(TMessage& Message) {
-  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != EN_CHANGE) return false;
-  if (OnChange) OnChange(this);
-  return true;
+  if (Message.Msg != WM_COMMAND) return false;
+  switch (HIWORD(Message.WParam)) {
+    case EN_CHANGE:
+      if (OnChange) OnChange(this);
+      return true;
+    case EN_SETFOCUS:
+      if (OnEnter) OnEnter(this);
+      return true;
+  }
+  return false;
 }
 
 bool TEdit::DialogKey(int key) {
