@@ -506,11 +506,14 @@ TWinControl::CreateParams TLabel::GetCreateParams() {
                              (Layout == tlCenter ? SS_CENTERIMAGE : 0) | (AutoSize ? 0 : SS_ENDELLIPSIS))};
 }
 
-void TLabel::HandleCreated() { ApplyBounds(); }
+// An aligned label is placed by its parent's alignment: its design's bounds would move it out of place.
+void TLabel::HandleCreated() {
+  if (Align() == alNone) ApplyBounds();
+}
 
 void TLabel::SetCaption(std::string_view caption) {
   TWinControl::SetCaption(caption);
-  ApplyBounds();
+  if (Align() == alNone) ApplyBounds();
 }
 
 SIZE TLabel::ScaledSize() const {
