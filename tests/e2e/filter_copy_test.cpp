@@ -240,6 +240,18 @@ TEST(Copy, PutsTheSelectedRowsOnTheClipboardAsTheListShowsThem) {
   const std::string quoted =
       std::string(kCaptionLine) + "\"tab\there \"\"q\"\"\"" + CopiedLine(fixture, "", "ZvCopyTab", 3, "");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardTextUtf8() == quoted; })) << *ClipboardTextUtf8();
+
+  // The list's right-click menu: on a selected row the selection stays, and its Copy copies it.
+  SetClipboardTextUtf8("before");
+  const std::vector<int> two =
+      Sorted({ListedRowOf(rows, fixture.Windows()[0]), ListedRowOf(rows, fixture.Windows()[2])});
+  zarvik.List().Select(two);
+  RECT item = zarvik.List().ItemRect(two[0]);
+  ClickReaching(zarvik.List().Window(), {item.left + 20, (item.top + item.bottom) / 2}, {}, true);
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenuOf(zarvik.process().Id()) != nullptr; }))
+      << "the list took the right click and showed no pop-up menu";
+  PressKey('C');
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardTextUtf8() == expected; })) << *ClipboardTextUtf8();
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
