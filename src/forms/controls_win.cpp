@@ -506,11 +506,14 @@ TWinControl::CreateParams TLabel::GetCreateParams() {
                              (Layout == tlCenter ? SS_CENTERIMAGE : 0) | (AutoSize ? 0 : SS_ENDELLIPSIS))};
 }
 
-void TLabel::HandleCreated() { ApplyBounds(); }
+// An aligned label is placed by its parent's alignment: its design's bounds would move it out of place.
+void TLabel::HandleCreated() {
+  if (Align() == alNone) ApplyBounds();
+}
 
 void TLabel::SetCaption(std::string_view caption) {
   TWinControl::SetCaption(caption);
-  ApplyBounds();
+  if (Align() == alNone) ApplyBounds();
 }
 
 SIZE TLabel::ScaledSize() const {
@@ -562,9 +565,16 @@ void TEdit::SetTextHint(std::string_view hint) {
 }
 
 bool TEdit::Notified(TMessage& Message) {
-  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != EN_CHANGE) return false;
-  if (OnChange) OnChange(this);
-  return true;
+  if (Message.Msg != WM_COMMAND) return false;
+  switch (HIWORD(Message.WParam)) {
+    case EN_CHANGE:
+      if (OnChange) OnChange(this);
+      return true;
+    case EN_SETFOCUS:
+      if (OnEnter) OnEnter(this);
+      return true;
+  }
+  return false;
 }
 
 bool TEdit::DialogKey(int key) {

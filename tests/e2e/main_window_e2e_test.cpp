@@ -77,6 +77,12 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
     RECT field = ClientRectOf(zarvik.FilterField(), main);
     EXPECT_EQ(field.left, 97);
     EXPECT_EQ(field.right, client.right - 200);
+    // The count stays in its place when its text changes (the listing set it).
+    RECT count = ClientRectOf(FindChild(GetParent(zarvik.FilterField()), "Static"), main);
+    EXPECT_EQ(count.left, field.right);
+    EXPECT_EQ(count.right, client.right);
+    EXPECT_EQ(count.top, 0);
+    EXPECT_EQ(count.bottom, 23);
     struct Expected {
       const char* caption;
       int top;
