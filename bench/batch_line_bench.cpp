@@ -38,9 +38,9 @@ std::size_t CopyBytes(const std::vector<zarvik::WindowRecord>& records) {
   std::string contents;
   for (const zarvik::WindowRecord& record : records) {
     contents += "Drusk \"";
-    contents += *record.className.ansi;
+    contents += *record.className.Ansi();
     contents += "\" \"";
-    contents += *record.title.ansi;
+    contents += *record.title.Ansi();
     contents += "\"\r\n";
   }
   return contents.size();

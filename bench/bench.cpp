@@ -473,23 +473,35 @@ void MeasureCommandLineList(const std::string& scratch) {
 void MeasureAt(int count) {
   std::string scratch = ScratchFolder("bench");
   std::string resultPath = scratch + "\\bare.txt";
-  // The same program listing no rows: an item file that names no window restricts every listing.
-  std::string noWindows = scratch + "\\no windows.itm";
-  std::ofstream(noWindows, std::ios::binary) << "NoSuchClass,no such window\r\n";
+  // The same program listing a few rows, which it paints as the other paints its first rows, reading
+  // their Process and State (which loads the libraries that reading needs), and drawing every character
+  // of the fixture's titles and classes (the fonts keep what they have drawn): an item file that names
+  // those windows restricts every listing.
+  const std::vector<FixtureWindow> fewWindows = {{"abcdefghijklmnopq", "FixtureAlpha"},
+                                                 {"rstuvwxyzABCDEFGH", "FixtureBeta"},
+                                                 {"IJKLMNOPQRSTUVWXY", "fixturegamma"},
+                                                 {"Z0123456789 -_.", "FixtureDelta2"},
+                                                 {"the few rows", "Fixture_Epsilon"}};
+  std::string fewFile = scratch + "\\few windows.itm";
+  {
+    std::ofstream lines(fewFile, std::ios::binary);
+    for (const FixtureWindow& window : fewWindows) lines << window.className << "," << window.title << "\r\n";
+  }
 
   std::printf("%d fixture windows, %d repeats: median [lowest .. highest]\n", count, kRepeats);
-  Fixture fixture({.count = count});
+  Fixture fixture({.windows = fewWindows, .count = count});
   Settle(fixture, resultPath);
   MeasureCommandLineList(scratch);
   Zarvik zarvik({}, milliseconds(300000));
-  Zarvik empty({noWindows}, milliseconds(60000));
+  Zarvik few({fewFile}, milliseconds(60000));
   // One above the other, clear of the fixture's windows in the top left corner: each list is painted whole.
   SetWindowPos(zarvik.MainWindow(), nullptr, 360, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(empty.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(few.MainWindow(), nullptr, 360, 460, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ProgramProbe probe(zarvik.List().Window());
+  ProgramProbe singleProbe(few.List().Window());  // its memory as the other's, the probe's library in it
   // Unmeasured once each: the first listing after a start is slower for every reader.
   RefreshSeconds(zarvik, probe);
-  ClickSeconds(empty, "&Refresh");
+  ClickSeconds(few, "&Refresh");
   BareEnumeration(false, resultPath);
 
   Samples handled, painted, windowless, windowed, classOnce, idleClick;
@@ -507,12 +519,12 @@ void MeasureAt(int count) {
     handled.Add(refresh.handler);
     painted.Add(refresh.painted);
     if (i % 2 == 1) bare();
-    ClickSeconds(empty, "&Refresh");  // the same history for the program that lists nothing
+    ClickSeconds(few, "&Refresh");  // the same history for the program that lists a few rows
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   std::vector<ListRow> rows = zarvik.List().Rows();
   PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
-  PROCESS_MEMORY_COUNTERS none = MemoryOf(empty.process().Handle());
+  PROCESS_MEMORY_COUNTERS fewMemory = MemoryOf(few.process().Handle());
 
   Samples sort, sortHandler, keys;
   for (int i = 0; i < kRepeats; ++i) {
@@ -551,17 +563,20 @@ void MeasureAt(int count) {
   PrintRatio("title sort, its handler alone, against it", sortHandler, keys, 1.5);
   PrintRatio("State sort, click to sorted, against reading and sorting", stateSort, bareStates, 1.5);
   PrintRatio("State sort, its handler alone, against it", stateSortHandler, bareStates, 1.5);
-  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(none.WorkingSetSize)) / rowCount;
+  const double fewRows = static_cast<double>(fewWindows.size());
+  if (few.List().Count() != static_cast<int>(fewWindows.size()))
+    throw std::runtime_error("the program restricted to a few windows does not list them");
+  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(fewMemory.WorkingSetSize)) / (rowCount - fewRows);
   double peakPerRow =
-      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(none.PeakWorkingSetSize)) / rowCount;
+      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(fewMemory.PeakWorkingSetSize)) / (rowCount - fewRows);
   // A short list's figure carries more of the fixed costs that grow with the first rows.
   const double memoryTarget = count < 2000 ? 450 : 350;
-  std::printf("  working set %.1f MB against %.1f MB listing no rows: %.0f bytes a row (target <= %.0f)%s;"
+  std::printf("  working set %.1f MB against %.1f MB listing %zu rows: %.0f bytes a row (target <= %.0f)%s;"
               " peak %.0f bytes a row\n",
-              Megabytes(full.WorkingSetSize), Megabytes(none.WorkingSetSize), perRow, memoryTarget,
+              Megabytes(full.WorkingSetSize), Megabytes(fewMemory.WorkingSetSize), fewWindows.size(), perRow, memoryTarget,
               perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
-  empty.Close(milliseconds(60000));
+  few.Close(milliseconds(60000));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ static LRESULT CALLBACK MinimalWindowProc(HWND window, UINT message, WPARAM wPar
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 #ifdef MINIMAL_COMMON_CONTROLS
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
 #endif
   WNDCLASSW windowClass{};

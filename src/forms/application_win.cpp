@@ -87,7 +87,10 @@ HWND TApplication::Handle() const { return window_ && window_->HandleAllocated()
 
 void TApplication::Initialize() {
   if (window_) return;
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  // The classes of the controls the forms make: the list view with its header, and the tool tip. The
+  // buttons, edit fields and labels are the system's own classes, which the manifest's version of the
+  // common controls takes over without being asked.
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   auto window = std::make_unique<Window>(*this);
   window->SetCaption(title_);

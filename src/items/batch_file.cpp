@@ -491,7 +491,7 @@ BatchFile MakeBatchFile(const std::vector<WindowRecord>& records, const BatchEnc
       continue;
     }
     if (const std::optional<BatchRefusal> refusal =
-            writer.Write(*record.className.ansi, *record.title.ansi, encoding, batch.contents)) {
+            writer.Write(*record.className.Ansi(), *record.title.Ansi(), encoding, batch.contents)) {
       ++batch.leftOut[static_cast<std::size_t>(*refusal)];
     }
   }

@@ -70,9 +70,9 @@ std::string ItemFileContents(const std::vector<WindowRecord>& records) {
   std::string contents;
   for (const WindowRecord& record : records) {
     if (!record.HasAnsiForms()) continue;
-    contents += *record.className.ansi;
+    contents += *record.className.Ansi();
     contents += ',';
-    contents += *record.title.ansi;
+    contents += *record.title.Ansi();
     contents += kCarriageReturn;
     contents += kLineFeed;
   }

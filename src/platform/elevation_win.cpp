@@ -53,8 +53,6 @@ bool Win32Elevation::Elevated() {
 // The arguments go on as the command line holds them, not joined again from their split: the new run
 // reads them with the same rules and gets the same ones.
 bool Win32Elevation::RelaunchElevated() {
-  auto* shellExecuteEx = shellExecuteEx_.Get();
-  if (!shellExecuteEx) throw Exception("Zarvik could not be started as administrator: the shell's library is missing.");
   const std::wstring program = ModulePath();
   const std::wstring arguments(CommandLineArguments(GetCommandLineW()));
   const std::wstring folder = CurrentFolder();
@@ -67,10 +65,19 @@ bool Win32Elevation::RelaunchElevated() {
   info.lpParameters = arguments.c_str();
   info.lpDirectory = folder.c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (shellExecuteEx(&info)) return true;
+  if (Execute(info)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_CANCELLED) return false;
   throw Exception("Zarvik could not be started as administrator (system error " + std::to_string(error) + ")");
+}
+
+bool Win32Elevation::Execute(SHELLEXECUTEINFOW& info) {
+  auto* shellExecuteEx = shellExecuteEx_.Get();
+  if (!shellExecuteEx) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return false;
+  }
+  return shellExecuteEx(&info);
 }
 
 }  // namespace zarvik

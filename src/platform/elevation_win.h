@@ -13,6 +13,11 @@ class Win32Elevation : public Elevation {
   bool Elevated() override;
   bool RelaunchElevated() override;
 
+ protected:
+  // The shell's start of the program, as ShellExecuteExW: false with the system's error number set when
+  // it failed, ERROR_CANCELLED when the user declined the prompt. Tests stand in for the prompt here.
+  virtual bool Execute(SHELLEXECUTEINFOW& info);
+
  private:
   // The shell's library is not loaded before the first relaunch.
   LazyFunction<decltype(ShellExecuteExW)> shellExecuteEx_{L"shell32.dll", "ShellExecuteExW"};

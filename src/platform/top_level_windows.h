@@ -39,6 +39,16 @@ struct WindowFacts {
   bool markedHidden = false;  // it bears the mark Hide leaves on a window
 };
 
+// Who a window is, beyond its handle, which the window system gives to another window once it has
+// ended: its program's process, its thread and its class (by the class's atom, two bytes where a name
+// would take up to 512). Twelve bytes a row.
+struct WindowIdentity {
+  std::uint32_t process = 0;
+  std::uint32_t thread = 0;
+  std::uint16_t classAtom = 0;
+  friend bool operator==(const WindowIdentity&, const WindowIdentity&) = default;
+};
+
 // The program a window belongs to.
 struct WindowProcess {
   std::uint32_t id = 0;
@@ -71,6 +81,8 @@ class TopLevelWindows {
   virtual void Unmark(WindowHandle window) = 0;
   // Reads only what the window system holds, never asking the window.
   virtual WindowFacts Facts(WindowHandle window) = 0;
+  // Never asks the window either; empty for a window that has gone.
+  virtual std::optional<WindowIdentity> IdentityOf(WindowHandle window) = 0;
   virtual WindowProcess ProcessOf(WindowHandle window) = 0;
   // The work area of the monitor nearest to the rectangle.
   virtual ScreenRect NearestWorkArea(const ScreenRect& rect) = 0;

@@ -150,6 +150,13 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   return facts;
 }
 
+std::optional<WindowIdentity> Win32TopLevelWindows::IdentityOf(WindowHandle handle) {
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(WindowOf(handle), &process);
+  if (thread == 0) return std::nullopt;
+  return WindowIdentity{process, thread, ClassAtom(handle)};
+}
+
 WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
   WindowProcess process;
   DWORD id = 0;

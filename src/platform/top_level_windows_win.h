@@ -37,6 +37,7 @@ class Win32TopLevelWindows : public TopLevelWindows {
   void Show(WindowHandle window) override;
   void Unmark(WindowHandle window) override;
   WindowFacts Facts(WindowHandle window) override;
+  std::optional<WindowIdentity> IdentityOf(WindowHandle window) override;
   WindowProcess ProcessOf(WindowHandle window) override;
   ScreenRect NearestWorkArea(const ScreenRect& rect) override;
   void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override;

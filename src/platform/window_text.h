@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zarvik {
 
@@ -22,11 +23,32 @@ class AnsiCodePage {
 
 // A window's title or class name: the text as the window system holds it (UTF-16), and its exact ANSI
 // form, the bytes that name it in item files and batch lines; none when the code page cannot hold it.
-struct WindowText {
-  std::u16string text;
-  std::optional<std::string> ansi;
+// Both are kept in one block of memory, which copies share: the rows of one class share its name. An
+// ASCII text's form is its own units, and is not kept a second time.
+class WindowText {
+ public:
+  // No text, and no ANSI form.
+  WindowText() = default;
+  WindowText(std::u16string_view text, std::optional<std::string_view> ansi);
+  WindowText(const WindowText& other) noexcept;
+  WindowText(WindowText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  WindowText& operator=(WindowText other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~WindowText();
 
-  friend bool operator==(const WindowText&, const WindowText&) = default;
+  std::u16string_view Text() const;
+  std::optional<std::string> Ansi() const;
+  bool HasAnsi() const;
+
+  friend bool operator==(const WindowText& first, const WindowText& second) {
+    return first.Text() == second.Text() && first.Ansi() == second.Ansi();
+  }
+
+ private:
+  struct Block;
+  Block* block_ = nullptr;
 };
 
 // How many UTF-16 units of a title or class name are read.

@@ -39,10 +39,11 @@ int List(const VerbContext& context) {
     const std::u16string handle(record.handleText.begin(), record.handleText.end());
     std::u16string process, state;
     if (auto window = ParseHandleText(record.handleText)) {
-      process = ProcessText(context.windows.ProcessOf(*window));
-      state = ReadStateText(context.windows, *window);
+      const bool listed = IsListedWindow(context.windows, record);
+      if (listed) process = ProcessText(context.windows.ProcessOf(*window));
+      state = listed ? ReadStateText(context.windows, *window) : StateText(WindowFacts{});
     }
-    context.output(CsvRecord({record.title.text, record.className.text, handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }
@@ -51,7 +52,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
   WinClass::LoadItemList(context.arguments[1], context.files);
   const std::vector<WindowRecord> records = ListedRecords(context, true);
   if (records.empty()) return kVerbNamesNoWindow;
-  ShowRecordedWindows(context.windows, records, hide);
+  const std::vector<std::size_t> gone = ShowRecordedWindows(context.windows, records, hide);
 
   struct Awaited {
     const WindowRecord& record;
@@ -60,8 +61,12 @@ int HideOrShow(const VerbContext& context, bool hide) {
     WindowFacts facts;
   };
   std::vector<Awaited> awaited;
-  for (const WindowRecord& record : records) {
-    if (auto window = ParseHandleText(record.handleText)) awaited.push_back({record, {*window, hide}});
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    auto window = ParseHandleText(records[at].handleText);
+    if (!window) continue;
+    awaited.push_back({records[at], {*window, records[at].identity, hide}});
+    // Passed over: the handle names another window now, or none.
+    if (std::count(gone.begin(), gone.end(), at)) awaited.back().state = ChangeState::gone;
   }
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   for (;;) {
@@ -80,7 +85,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
     if (window.state == ChangeState::taken) continue;
     const std::u16string state =
         window.state == ChangeState::gone ? u"gone" : ReadStateText(context.windows, window.watch.window, window.facts);
-    context.errors(CsvRecord({window.record.className.text, window.record.title.text, state}));
+    context.errors(CsvRecord({window.record.className.Text(), window.record.title.Text(), state}));
     code = kVerbNotTaken;
   }
   return code;

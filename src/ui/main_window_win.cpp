@@ -224,7 +224,7 @@ void TPlovent1::ItemReset1Click(TObject*) { ListWindows(0); }
 void TPlovent1::ListWindows(int restrictFlag) {
   // Read once: nothing can change the title during the synchronous enumeration, and reading it for
   // every window would send the application window a WM_GETTEXT through both hooks each time.
-  const std::u16string applicationTitle = context_.windows.Title(HandleOf(Application.Handle())).text;
+  const std::u16string applicationTitle(context_.windows.Title(HandleOf(Application.Handle())).Text());
   const ListingContext listing{applicationTitle, static_cast<int>(context_.arguments.size()), restrictFlag};
   awaited_.clear();
   unreachedElevated_ = 0;
@@ -254,7 +254,7 @@ void TPlovent1::FilterEditChange(TObject*) {
     // The Process is read last: only for the rows whose title and class do not hold the text.
     ListView1->SetFilter([this](const TListItemData& data) {
       const auto& row = static_cast<const WindowListRow&>(data).row;
-      return filter_.Finds(row.record.title.text) || filter_.Finds(row.record.className.text) ||
+      return filter_.Finds(row.record.title.Text()) || filter_.Finds(row.record.className.Text()) ||
              filter_.Finds(row.Process());
     });
   }
@@ -326,7 +326,7 @@ HWND TPlovent1::WindowFinder1Track(TObject*, HWND Under) {
   if (target.own) {
     ShowStatus(u"Zarvik itself", false);
   } else if (target.item) {
-    ShowStatus(RowOf(*target.item).record.title.text, false);
+    ShowStatus(RowOf(*target.item).record.title.Text(), false);
   } else {
     ShowStatus(target.window ? u"A window without a row" : u"", false);
   }
@@ -353,14 +353,21 @@ void TPlovent1::HideBtnClick(TObject*) { ShowSelectedWindows(true); }
 void TPlovent1::ShowBtnClick(TObject*) { ShowSelectedWindows(false); }
 
 void TPlovent1::ShowSelectedWindows(bool Hide) {
-  ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
+  const std::vector<TListItem*> items = SelectedItems();
+  const std::vector<std::size_t> gone = ShowRecordedWindows(context_.windows, SelectedRecords(), Hide);
   const auto deadline = std::chrono::steady_clock::now() + kChangeDeadline;
   std::unordered_set<TListItem*> acted;
-  for (TListItem* item : SelectedItems()) {
+  for (std::size_t at : gone) acted.insert(items[at]);
+  for (TListItem* item : items) {
     auto window = RowOf(*item).Window();
     if (!window) continue;
+    if (acted.count(item)) {
+      RowOf(*item).SetState(StateText(WindowFacts{}));  // gone: its window was passed over
+      ListView1->UpdateItems(item->Index(), item->Index());
+      continue;
+    }
     acted.insert(item);
-    awaited_.push_back({item, {*window, Hide}, deadline});
+    awaited_.push_back({item, {*window, RowOf(*item).record.identity, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "winlist/listing.h"
 #include "winlist/window_state.h"
 
 namespace zarvik {
@@ -17,15 +18,17 @@ WindowRow::Details& WindowRow::Kept() const {
   return *details_;
 }
 
+// Read only of the window listed: a handle that another program's window has taken since tells of that
+// window, not of the row's.
 const std::u16string& WindowRow::Process() const {
   std::optional<std::u16string>& process = Kept().process;
-  if (!process) process = Window() ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  if (!process) process = IsListedWindow(windows_, record) ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
   return *process;
 }
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = Window() ? ReadStateText(windows_, *Window()) : std::u16string();
+  if (!state) state = IsListedWindow(windows_, record) ? ReadStateText(windows_, *Window()) : StateText(WindowFacts{});
   return *state;
 }
 
@@ -43,13 +46,13 @@ struct WideHandleText {
 
 // The comparisons take the texts where the row keeps them: a sort compares each row many times.
 constexpr WindowColumn kWindowColumns[] = {
-    {"Title", 220, [](const WindowRow& row) { return row.record.title.text; },
+    {"Title", 220, [](const WindowRow& row) { return std::u16string(row.record.title.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.title.text, second.record.title.text);
+       return windows.Collate(first.record.title.Text(), second.record.title.Text());
      }},
-    {"Class", 150, [](const WindowRow& row) { return row.record.className.text; },
+    {"Class", 150, [](const WindowRow& row) { return std::u16string(row.record.className.Text()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(first.record.className.text, second.record.className.text);
+       return windows.Collate(first.record.className.Text(), second.record.className.Text());
      }},
     {"Handle", 90,
      [](const WindowRow& row) { return std::u16string(row.record.handleText.begin(), row.record.handleText.end()); },

@@ -1,5 +1,6 @@
 #include "winlist/listing.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -8,15 +9,15 @@
 namespace zarvik {
 
 bool TitleAdmits(const ListingContext& context, const WindowText& title) {
-  return title.text != context.applicationTitle && !title.text.empty();
+  return title.Text() != context.applicationTitle && !title.Text().empty();
 }
 
 bool ListingAdmits(const ListingContext& context, const WindowText& title, const WindowText& className,
                    const ItemListQuery& itemListContains) {
   if (!TitleAdmits(context, title)) return false;
-  if (className.text == u"IME") return false;
+  if (className.Text() == u"IME") return false;
   if (context.argumentCount >= 1 || context.restrictFlag == 1) {
-    return title.ansi && className.ansi && itemListContains(*className.ansi, *title.ansi);
+    return title.HasAnsi() && className.HasAnsi() && itemListContains(*className.Ansi(), *title.Ansi());
   }
   return true;
 }
@@ -28,6 +29,9 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
   windows.Enumerate([&](WindowHandle window) {
     WindowRecord record{windows.Title(window), {}, HandleText(window)};
     if (!TitleAdmits(context, record.title)) return;
+    // Who the window is comes before its class name: the name is then its own or, should the window
+    // end meanwhile, of a window that no longer passes as it.
+    record.identity = windows.IdentityOf(window).value_or(WindowIdentity{});
     const std::uint16_t atom = windows.ClassAtom(window);
     auto known = atom != 0 ? classNames.find(atom) : classNames.end();
     if (known != classNames.end()) {
@@ -35,7 +39,7 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
     } else {
       record.className = windows.ClassName(window);
       // A window that went between the two reads has no name to keep for its atom.
-      if (atom != 0 && !record.className.text.empty()) classNames.emplace(atom, record.className);
+      if (atom != 0 && !record.className.Text().empty()) classNames.emplace(atom, record.className);
     }
     if (ListingAdmits(context, record.title, record.className, itemListContains)) add(std::move(record));
   });
@@ -51,10 +55,24 @@ void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const Window
 
 }  // namespace
 
-void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide) {
-  for (const WindowRecord& record : records) {
+bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
+  const std::optional<WindowHandle> handle = ParseHandleText(record.handleText);
+  if (!handle) return false;
+  const std::optional<WindowIdentity> now = windows.IdentityOf(*handle);
+  return now && *now == record.identity;
+}
+
+std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
+                                             bool hide) {
+  std::vector<std::size_t> gone;
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const WindowRecord& record = records[at];
     auto handle = ParseHandleText(record.handleText);
     if (!handle) continue;
+    if (!IsListedWindow(windows, record)) {
+      gone.push_back(at);
+      continue;
+    }
     if (hide) {
       windows.Hide(*handle);
       continue;
@@ -65,10 +83,11 @@ void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecor
     windows.Show(*handle);
     if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
+  return gone;
 }
 
 ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
-  facts = windows.Facts(watch.window);
+  facts = windows.IdentityOf(watch.window) == watch.identity ? windows.Facts(watch.window) : WindowFacts{};
   const ChangeState state = ChangeStateOf(facts, watch.hide);
   if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
       !facts.onMonitor) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/top_level_windows.h"
 #include "winlist/window_record.h"
@@ -35,22 +37,30 @@ bool TitleAdmits(const ListingContext& context, const WindowText& title);
 void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
                          const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
 
+// The record's window is still there: its handle names a window of the process, thread and class it was
+// listed with. Once the window has ended, the handle can name another program's new window.
+bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record);
+
 // Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
-// not a handle is passed over. A window shown whose place lies on no monitor is moved into the work area
-// of the nearest one.
-void ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records, bool hide);
+// not a handle is passed over, and so is one whose window has gone (IsListedWindow). A window shown
+// whose place lies on no monitor is moved into the work area of the nearest one. Returns where in the
+// records those stand whose window had gone.
+std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
+                                             bool hide);
 
 // A window that Hide or Show was asked of, looked at until it has taken the change.
 struct ChangeWatch {
   WindowHandle window;
+  WindowIdentity identity;  // the window's as listed: a handle another window took tells it gone
   bool hide;
   bool moved = false;  // moved onto a monitor once it was shown and restored
 };
 
-// Reads the window's facts and gives its change's state. A window that Show brought back restored but
-// that then lies on no monitor (a minimized window whose normal place the system did not give, as under
-// Wine, or gave wrong) is moved at that look, once, as Show moves a shown off-screen window: into the
-// work area of the nearest monitor, without activation.
+// Reads the window's facts (none once its handle names another window, or none) and gives its change's
+// state. A window that Show brought back restored but that then lies on no monitor (a minimized window
+// whose normal place the system did not give, as under Wine, or gave wrong) is moved at that look,
+// once, as Show moves a shown off-screen window: into the work area of the nearest monitor, without
+// activation.
 ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts);
 
 }  // namespace zarvik

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/top_level_windows.h"
 #include "platform/window_text.h"
 
 namespace zarvik {
@@ -15,9 +16,11 @@ struct WindowRecord {
   WindowText title;
   WindowText className;
   std::string handleText;
+  // Who the window was when it was listed; the handle names it only while it is still so.
+  WindowIdentity identity;
 
   // Both texts have exact ANSI forms: only then can an item file or a batch line name the window.
-  bool HasAnsiForms() const { return title.ansi && className.ansi; }
+  bool HasAnsiForms() const { return title.HasAnsi() && className.HasAnsi(); }
 
   friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };

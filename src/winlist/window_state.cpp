@@ -5,7 +5,7 @@
 namespace zarvik {
 
 std::u16string StateText(const WindowFacts& facts) {
-  if (!facts.exists) return {};
+  if (!facts.exists) return u"gone";
   const std::pair<bool, const char16_t*> reasons[] = {
       {!facts.visible, facts.markedHidden ? u"hidden by Zarvik" : u"hidden"},
       {facts.minimized, u"minimized"},

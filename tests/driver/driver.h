@@ -400,6 +400,9 @@ struct FixtureOptions {
   int count = 0;             // windows of varied titles and classes in addition, every fourth one hidden
   bool countHidden = false;  // the counted windows all hidden: made faster than shown ones
   bool churn = false;        // keep destroying, creating and renaming windows until stopped
+  // Another program's window to close, whose handle the first window then takes where the window system
+  // gives it back (Wine does; see tests/fixture/fixture.cpp): the first window's handle tells.
+  HWND takeHandle = nullptr;
 };
 
 // The fixture process with its windows; stopped on destruction.

@@ -274,8 +274,8 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
                       options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
     throw std::runtime_error("cannot start " + options.exePath + " under " + options.locale + ": error " +
                              std::to_string(GetLastError()));
-  if (info.hThread) CloseHandle(info.hThread);
-  if (info.hProcess) CloseHandle(info.hProcess);
+  // Wine gives no handles for a Unix program it starts: the values it leaves in `info` are none of its
+  // (3, 0x21E7F0, and once the number of the test's own standard output, which closing them closed).
 }
 
 std::unique_ptr<Process> Process::Existing(DWORD id) {

@@ -79,6 +79,11 @@ Fixture::Fixture(const FixtureOptions& options) {
   if (options.count > 0) start.arguments.insert(start.arguments.end(), {"--count", std::to_string(options.count)});
   if (options.countHidden) start.arguments.push_back("--hidden");
   if (options.churn) start.arguments.push_back("--churn");
+  if (options.takeHandle) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(options.takeHandle)));
+    start.arguments.insert(start.arguments.end(), {"--take-handle", handle});
+  }
   start.locale = options.locale;
   process_ = std::make_unique<Process>(start);
 

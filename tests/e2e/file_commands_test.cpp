@@ -212,6 +212,29 @@ TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLe
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
+// The list's right-click menu opens the same Open Item dialog, and the file it loads restricts the list.
+TEST(OpenItem, FromTheListsRightClickMenuRestrictsTheList) {
+  Fixture fixture({.windows = kSaveWindows});
+  Zarvik zarvik;
+  const std::string folder = ScratchFolder("open-item-pop-up");
+  WriteBytes(folder + "\\one.itm", "ZvFileCommands,bravo\r\n");
+  RemoteListView list = zarvik.List();
+  BringToForeground(zarvik.MainWindow());
+  RECT rect = StateOf(list.Window()).rect;
+  ClickReaching(list.Window(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, {}, true);
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenuOf(zarvik.process().Id()) != nullptr; }))
+      << "the list took the right click and showed no pop-up menu";
+  PressKey(kOpenItem);
+  FileDialog dialog = FileDialog::WaitFor(zarvik.process().Id());
+  dialog.SetFileName(folder + "\\one.itm");
+  dialog.Ok();
+  WaitUntilClosed(dialog);
+  std::vector<std::string> titles;
+  EXPECT_TRUE(WaitUntil([&] { return (titles = Titles(list.Rows())) == std::vector<std::string>{"bravo"}; }))
+      << titles.size() << " rows";
+  EXPECT_EQ(zarvik.Close(), 0u);
+}
+
 TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;

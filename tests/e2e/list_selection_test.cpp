@@ -172,22 +172,26 @@ TEST(ListTypeAhead, TypingTheStartOfATitleSelectsTheNextRowWithIt) {
   SortByTitle(list, TitlesAscending);
   std::map<std::string, int> at = PositionsOfClass(list, kClass);
   auto focusedTitle = [&] { return TitlesOfRows(list, {list.Focused()}).front(); };
-  // The search restarts once the keys pause for longer than the list waits for the next one.
-  auto type = [&](std::initializer_list<WORD> keys) {
+  // The search restarts once the keys pause for longer than the list waits for the next one. The focus
+  // is checked after each key, so that a key taken and ignored shows where it was pressed: the next key
+  // follows at once, well within the list's wait.
+  auto type = [&](std::vector<std::pair<WORD, std::string>> keys) {
     Sleep(1000);
-    for (WORD key : keys) PressKey(key);
+    for (const auto& [key, focused] : keys) {
+      PressKey(key);
+      EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == focused; }, milliseconds(300)))
+          << "after '" << static_cast<char>(key) << "' the focus is on " << focusedTitle() << ", not " << focused;
+    }
   };
 
   list.ClickRow(at["ZQCherry"]);
   WakeInput();
-  type({'Z', 'Q', 'B'});
-  EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == "ZQBanana"; }))
-      << "from the focused row to the end, then from the top; in any letter case: " << focusedTitle();
+  // One letter searches from the row after the focus, wrapping to the top; more search from the focus on,
+  // in any letter case.
+  type({{'Z', "ZQApple"}, {'Q', "ZQApple"}, {'B', "ZQBanana"}});
   EXPECT_EQ(TitlesOfRows(list, list.Selected()), (std::vector<std::string>{"ZQBanana"}));
-  type({'Z', 'Q', 'B', 'L'});
-  EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == "ZQBlueberry"; })) << focusedTitle();
-  type({'Z', 'Q', 'C'});
-  EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == "ZQCherry"; })) << "onwards from the focus: " << focusedTitle();
+  type({{'Z', "ZQBlueberry"}, {'Q', "ZQBlueberry"}, {'B', "ZQBlueberry"}, {'L', "ZQBlueberry"}});
+  type({{'Z', "ZQCherry"}, {'Q', "ZQCherry"}, {'C', "ZQCherry"}});
   EXPECT_EQ(TitlesOfRows(list, list.Selected()), (std::vector<std::string>{"ZQCherry"}));
   EXPECT_EQ(zarvik.Close(), 0u);
 }

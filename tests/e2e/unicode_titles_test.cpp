@@ -83,9 +83,11 @@ TEST(UnicodeTitles, TypeAheadFindsTheRealTitleInAnyCase) {
     return focused >= 0 && focused < static_cast<int>(rows.size()) ? rows[focused].title : std::string("(none)");
   };
   const std::vector<ListRow> rows = list.RowsUtf8();
-  const auto first = std::find_if(rows.begin(), rows.end(), [](const ListRow& row) { return row.className == kUnicodeClass; });
-  ASSERT_NE(first, rows.end());
-  list.ClickRow(static_cast<int>(first - rows.begin()));
+  // From a row that no case finds first, so that each search moves the focus.
+  const auto start = std::find_if(rows.begin(), rows.end(),
+                                  [](const ListRow& row) { return row.className == kUnicodeClass && row.title == "ABC"; });
+  ASSERT_NE(start, rows.end());
+  list.ClickRow(static_cast<int>(start - rows.begin()));
   WakeInput();
   struct Case {
     std::wstring typed;
@@ -96,10 +98,15 @@ TEST(UnicodeTitles, TypeAheadFindsTheRealTitleInAnyCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.found);
-    // The search starts afresh once the keys pause for longer than the list waits for the next one.
+    // The search starts afresh once the keys pause for longer than the list waits for the next one. Each
+    // character finds the title already (no other title starts with the first, and the focus was
+    // elsewhere), and is checked at once, so that one taken and ignored shows.
     Sleep(1000);
-    TypeText(c.typed);
-    EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == c.found; })) << focusedTitle();
+    for (wchar_t character : c.typed) {
+      TypeText(std::wstring(1, character));
+      EXPECT_TRUE(WaitUntil([&] { return focusedTitle() == c.found; }, milliseconds(300)))
+          << "after " << Utf8(std::wstring(1, character)) << ": " << focusedTitle();
+    }
   }
   EXPECT_EQ(zarvik.Close(), 0u);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,12 +14,12 @@ namespace zarvik {
 
 inline void PrintTo(const WindowText& text, std::ostream* out) {
   *out << "\"";
-  for (char16_t unit : text.text) {
+  for (char16_t unit : text.Text()) {
     if (unit >= 0x20 && unit < 0x7F) *out << static_cast<char>(unit);
     else *out << "\\u" << std::hex << static_cast<unsigned>(unit) << std::dec;
   }
   *out << "\"";
-  if (!text.ansi) *out << " (no ANSI form)";
+  if (!text.HasAnsi()) *out << " (no ANSI form)";
 }
 
 inline void PrintTo(const WindowRecord& record, std::ostream* out) {
@@ -41,6 +42,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
     WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
     WindowProcess process;
     bool marked = false;  // the mark that Hide leaves and Show and Unmark remove
+    WindowIdentity identity;
   };
 
   explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
@@ -95,6 +97,11 @@ class FakeTopLevelWindows : public TopLevelWindows {
     facts.visible = found->visible;
     facts.markedHidden = found->marked;
     return facts;
+  }
+  // Not noted among the requests: every listing and every action asks it.
+  std::optional<WindowIdentity> IdentityOf(WindowHandle window) override {
+    const Window* found = Find(window);
+    return found ? std::optional<WindowIdentity>(found->identity) : std::nullopt;
   }
   WindowProcess ProcessOf(WindowHandle window) override {
     requests.push_back("process " + HandleText(window));

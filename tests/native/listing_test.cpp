@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_top_level_windows.h"
+#include "ui/window_columns.h"
 #include "window_texts.h"
 
 namespace zarvik {
@@ -220,11 +222,66 @@ TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsTh
     SCOPED_TRACE(hide ? "Hide" : "Show");
     FakeTopLevelWindows windows;
     windows.windows = {{0x2A, u"first", u"A", !hide}, {0x8001002C, u"high bit", u"D", !hide}, {0x3B, u"short", u"G", !hide}};
-    ShowRecordedWindows(windows, records, hide);
+    EXPECT_EQ(ShowRecordedWindows(windows, records, hide), std::vector<std::size_t>{5}) << "00000099: no window";
     const std::string verb = hide ? "hide " : "show ";
-    EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "00000099",
-                                                           verb + "0000003B"}));
+    EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "0000003B"}));
     for (const auto& window : windows.windows) EXPECT_EQ(window.visible, !hide) << std::hex << window.handle;
+  }
+}
+
+// A row acts on and reads of its window only while the handle names the window listed: the same
+// process, thread and class. Otherwise the window is gone: Hide and Show pass it over and say so, its
+// State reads "gone" and its Process stays as read before, or empty.
+TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
+  const WindowIdentity listed{100, 7, 0xC001};
+  struct Case {
+    const char* what;
+    std::function<void(FakeTopLevelWindows::Window&)> change;  // null: the window ended
+    bool gone;
+  } cases[] = {
+      {"still the window listed", [](FakeTopLevelWindows::Window&) {}, false},
+      {"retitled and hidden by its program", [](FakeTopLevelWindows::Window& w) { w.title = u"other"; w.visible = false; }, false},
+      {"ended", nullptr, true},
+      {"its handle taken by another program's new window",
+       [](FakeTopLevelWindows::Window& w) {
+         w.identity = {200, 9, 0xC002};
+         w.process = {200, u"other.exe"};
+         w.facts.minimized = true;
+       },
+       true},
+      {"its handle taken by a window of another thread of its program",
+       [](FakeTopLevelWindows::Window& w) { w.identity.thread = 8; }, true},
+      {"its handle taken by a window of another class of its thread",
+       [](FakeTopLevelWindows::Window& w) { w.identity.classAtom = 0xC005; }, true},
+  };
+  for (const Case& c : cases) {
+    for (bool hide : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (hide ? ", Hide" : ", Show"));
+      FakeTopLevelWindows windows;
+      windows.windows = {{0x2A, u"Notes", u"NotesFrame", !hide, {.exists = true, .visible = !hide, .rect = {10, 10, 210, 110}},
+                          {100, u"notes.exe"}}};
+      windows.windows[0].identity = listed;
+      std::vector<WindowRecord> records = Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; });
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].identity, listed);
+      const WindowRow readBefore(records[0], windows);
+      EXPECT_EQ(readBefore.Process(), u"notes.exe (100)");
+      const WindowRow notReadBefore(records[0], windows);
+      if (c.change) c.change(windows.windows[0]);
+      else windows.windows.clear();
+
+      windows.requests.clear();
+      EXPECT_EQ(ShowRecordedWindows(windows, records, hide), c.gone ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+      EXPECT_EQ(windows.Changes().empty(), c.gone) << "acted on";
+      EXPECT_EQ(notReadBefore.State() == u"gone", c.gone) << "State: " << std::string(notReadBefore.State().begin(), notReadBefore.State().end());
+      EXPECT_EQ(notReadBefore.Process(), c.gone ? u"" : u"notes.exe (100)");
+      EXPECT_EQ(readBefore.Process(), u"notes.exe (100)") << "kept as read";
+      ChangeWatch watch{0x2A, listed, hide};
+      WindowFacts facts;
+      EXPECT_EQ(LookAtChange(windows, watch, facts) == ChangeState::gone, c.gone) << "the look after the change";
+      for (const std::string& request : windows.requests)
+        EXPECT_TRUE(!c.gone || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0) << "read of another window: " << request;
+    }
   }
 }
 
@@ -254,7 +311,7 @@ TEST(LookAtChange, MovesARestoredWindowOnNoMonitorOnceAndNothingElse) {
     windows.windows[0].facts.minimized = test.minimized;
     windows.windows[0].facts.onMonitor = test.onMonitor;
     windows.windows[0].facts.rect = off;
-    ChangeWatch watch{0x2A, test.hide};
+    ChangeWatch watch{0x2A, {}, test.hide};
     WindowFacts facts;
     EXPECT_EQ(LookAtChange(windows, watch, facts), test.state);
     EXPECT_EQ(facts.rect, off) << "the facts as read";
@@ -264,7 +321,7 @@ TEST(LookAtChange, MovesARestoredWindowOnNoMonitorOnceAndNothingElse) {
     EXPECT_EQ(windows.Changes(), test.changes);
   }
   FakeTopLevelWindows windows;
-  ChangeWatch gone{0x2A, false};
+  ChangeWatch gone{0x2A, {}, false};
   WindowFacts facts;
   EXPECT_EQ(LookAtChange(windows, gone, facts), ChangeState::gone);
   EXPECT_TRUE(windows.Changes().empty());

@@ -146,10 +146,10 @@ TEST_F(ColumnTable, ReadsProcessAndStateOnlyWhenAColumnAsksAndThenOnce) {
 TEST_F(ColumnTable, AColumnAddedToATableSharesNoStateWithTheOthers) {
   std::vector<WindowColumn> columns(WindowColumns().begin(), WindowColumns().end());
   columns.push_back({"Length", 60,
-                     [](const WindowRow& row) { return std::u16string(row.record.title.text.size(), u'*'); },
+                     [](const WindowRow& row) { return std::u16string(row.record.title.Text().size(), u'*'); },
                      [](const TopLevelWindows&, const WindowRow& first, const WindowRow& second) {
-                       return static_cast<int>(first.record.title.text.size()) -
-                              static_cast<int>(second.record.title.text.size());
+                       return static_cast<int>(first.record.title.Text().size()) -
+                              static_cast<int>(second.record.title.Text().size());
                      }});
   SortStates states(columns.size());
   for (int column : {5, 4, 4, 5, 5}) {

@@ -22,7 +22,7 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
     std::u16string text;
   } cases[] = {
       {"a window that can be seen", [](WindowFacts&) {}, u""},
-      {"a window that has gone", [](WindowFacts& f) { f = {}; }, u""},
+      {"a window that has gone", [](WindowFacts& f) { f = {}; }, u"gone"},
       {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, u"hidden"},
       {"hidden, bearing the mark", [](WindowFacts& f) { f.visible = false, f.markedHidden = true; }, u"hidden by Zarvik"},
       {"shown, bearing the mark", [](WindowFacts& f) { f.markedHidden = true; }, u""},
@@ -89,7 +89,7 @@ TEST(ReadStateText, RemovesTheMarkOfAWindowReadVisibleAndKeepsEveryOther) {
               c.marked && !c.markKept ? 1 : 0);
   }
   FakeTopLevelWindows none;
-  EXPECT_EQ(ReadStateText(none, 0x2A), u"") << "a window that has gone";
+  EXPECT_EQ(ReadStateText(none, 0x2A), u"gone") << "a window that has gone";
   EXPECT_EQ(std::count(none.requests.begin(), none.requests.end(), "unmark 0000002A"), 0);
 }
 

@@ -67,11 +67,46 @@ TEST(MakeWindowText, KeepsTheBoundedTextAndTheFormOfWhatIsKept) {
   // Cut at the limit, a pair leaves; what is kept has a form, although the whole text had none.
   const std::u16string text = std::u16string(254, u'x') + u"\U0001F534";
   const WindowText made = MakeWindowText(text, Western());
-  EXPECT_EQ(made.text, std::u16string(254, u'x'));
-  EXPECT_EQ(made.ansi, std::string(254, 'x'));
+  EXPECT_EQ(made.Text(), std::u16string(254, u'x'));
+  EXPECT_EQ(made.Ansi(), std::string(254, 'x'));
   const WindowText japanese = MakeWindowText(std::u16string(200, u'Ａ'), Japanese());
-  EXPECT_EQ(japanese.ansi->size(), 400u) << "the form of 200 characters, whatever its bytes";
+  EXPECT_EQ(japanese.Ansi()->size(), 400u) << "the form of 200 characters, whatever its bytes";
   EXPECT_EQ(MakeWindowText(u"Мир", Western()), (WindowText{u"Мир", std::nullopt}));
+}
+
+// An ASCII text's form is its own units and is not kept twice; any other form is kept as given, also one
+// of the same length whose bytes are not the text's units, and copies keep what the original has.
+TEST(WindowText, GivesBackTheTextAndTheFormItWasMadeWith) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::optional<std::string> ansi;
+  } cases[] = {
+      {"ASCII", u"Notes - Shopping", "Notes - Shopping"},
+      {"empty", u"", ""},
+      {"no form", u"Мир", std::nullopt},
+      {"ASCII without a form", u"ABC", std::nullopt},
+      {"a form of other bytes", u"ABC", "XYZ"},
+      {"a single-byte form", u"Café", "Caf\xE9"},
+      {"a double-byte form", u"Ａ\\", "\x82\x60\\"},
+      {"an embedded zero", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowText made(c.text, c.ansi ? std::optional<std::string_view>(*c.ansi) : std::nullopt);
+    EXPECT_EQ(made.Text(), c.text);
+    EXPECT_EQ(made.Ansi(), c.ansi);
+    EXPECT_EQ(made.HasAnsi(), c.ansi.has_value());
+    WindowText copy = made;
+    WindowText moved = std::move(copy);
+    copy = moved;
+    EXPECT_EQ(copy, made);
+    EXPECT_EQ(moved.Ansi(), c.ansi);
+  }
+  EXPECT_EQ(WindowText().Text(), u"");
+  EXPECT_FALSE(WindowText().HasAnsi()) << "no text has no form";
+  EXPECT_NE(WindowText(), (WindowText{u"", ""}));
+  EXPECT_NE((WindowText{u"ABC", "ABC"}), (WindowText{u"ABC", "XYZ"}));
 }
 
 }  // namespace

@@ -40,15 +40,15 @@ TEST(Win32TopLevelWindows, ReadsTitlesAndClassNamesAsTheSystemHoldsThemCutAt255W
     OwnedWindow windowOwned = MakeWindow("TopLevelUnicode", WideToUtf8(c.title), false);
     HWND window = windowOwned.get();
     const WindowText title = windows.Title(HandleOf(window));
-    EXPECT_EQ(title.text, AsUtf16(c.title));
-    EXPECT_EQ(title.ansi, japanese ? c.japaneseForm : c.western);
+    EXPECT_EQ(title.Text(), AsUtf16(c.title));
+    EXPECT_EQ(title.Ansi(), japanese ? c.japaneseForm : c.western);
     EXPECT_EQ(windows.ClassName(HandleOf(window)), (WindowText{u"TopLevelUnicode", "TopLevelUnicode"}));
     windowOwned.reset();
   }
   // Cut at 255 units; a surrogate pair across the limit is left out whole.
   OwnedWindow longOneOwned = MakeWindow("TopLevelLongTitle", std::string(254, 'T') + "🔴 and more", false);
   HWND longOne = longOneOwned.get();
-  EXPECT_EQ(windows.Title(HandleOf(longOne)).text, std::u16string(254, u'T'));
+  EXPECT_EQ(windows.Title(HandleOf(longOne)).Text(), std::u16string(254, u'T'));
   longOneOwned.reset();
   OwnedWindow goneOwned = MakeWindow("TopLevelGone", "gone", false);
   HWND gone = goneOwned.get();
