@@ -323,6 +323,22 @@ RefreshTimes RefreshSeconds(Zarvik& zarvik, const ProgramProbe& probe) {
   return {CountSeconds(start, handled), CountSeconds(start, probe.PaintEndAfter(paints))};
 }
 
+// A character typed into the filter field, as the keyboard gives it to the field (WM_CHAR), until the list
+// has painted the rows the filter keeps.
+double FilterKeySeconds(HWND field, const ProgramProbe& probe, wchar_t key) {
+  LONG paints = probe.Times().paints;
+  LONG64 start = PerformanceCount();
+  PostMessageW(field, WM_CHAR, key, 1);
+  return CountSeconds(start, probe.PaintEndAfter(paints));
+}
+
+// Empties the filter field, as Esc in it does, and waits until the list has painted every row again.
+void ClearFilter(HWND field, const ProgramProbe& probe) {
+  LONG paints = probe.Times().paints;
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  probe.PaintEndAfter(paints);
+}
+
 // A sort from the header click: until the list reads sorted from outside, and the handler's own time.
 struct SortTimes {
   double whole;
@@ -522,6 +538,37 @@ void MeasureAt(int count) {
     ClickSeconds(few, "&Refresh");  // the same history for the program that lists a few rows
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
+  // The filter: after a Refresh no row's Process has been read, so the first character reads those of the
+  // rows whose title and class do not hold it; the second finds them read. Then a Refresh with the filter
+  // kept, against the bare enumeration in the same turns.
+  HWND field = zarvik.FilterField();
+  Samples firstKey, secondKey, filteredRefresh, filterBare;
+  std::size_t shownAfterFirst = 0, shownAfterSecond = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    if (i % 2 == 0) filterBare.Add(BareEnumeration(false, resultPath).seconds);
+    ClearFilter(field, probe);
+    ClickSeconds(zarvik, "&Refresh");
+    firstKey.Add(FilterKeySeconds(field, probe, L'q'));
+    shownAfterFirst = static_cast<std::size_t>(zarvik.List().Count());
+    secondKey.Add(FilterKeySeconds(field, probe, L'Z'));
+    shownAfterSecond = static_cast<std::size_t>(zarvik.List().Count());
+    filteredRefresh.Add(RefreshSeconds(zarvik, probe).painted);
+    if (i % 2 == 1) filterBare.Add(BareEnumeration(false, resultPath).seconds);
+  }
+  ClearFilter(field, probe);
+  // As a user filters: Ctrl+F after the Refresh, then the first character a second later.
+  Samples enteredKey;
+  std::size_t shownAfterEntered = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    ClickSeconds(zarvik, "&Refresh");
+    BringToForeground(zarvik.MainWindow());
+    PressKeys({VK_CONTROL, 'F'});
+    Sleep(1000);
+    enteredKey.Add(FilterKeySeconds(field, probe, L'q'));
+    shownAfterEntered = static_cast<std::size_t>(zarvik.List().Count());
+    ClearFilter(field, probe);
+  }
+
   std::vector<ListRow> rows = zarvik.List().Rows();
   PROCESS_MEMORY_COUNTERS full = MemoryOf(zarvik.process().Handle());
   PROCESS_MEMORY_COUNTERS fewMemory = MemoryOf(few.process().Handle());
@@ -559,6 +606,15 @@ void MeasureAt(int count) {
               windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6,
               classOnce.Median() / enumerated * 1e6);
   std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
+  auto printKey = [&](const char* what, const Samples& key, std::size_t shown) {
+    std::printf("  %s to the narrowed list painted (%zu of %zu rows): %s (target <= 50 ms)%s\n", what, shown,
+                rows.size(), Spread(key, 1000, " ms", "%.1f").c_str(), key.Median() <= 0.050 ? "" : "  MISSED");
+  };
+  printKey("filter, first character a second after Ctrl+F,", enteredKey, shownAfterEntered);
+  printKey("filter, first character at once after a Refresh,", firstKey, shownAfterFirst);
+  printKey("filter, second character,", secondKey, shownAfterSecond);
+  PrintRatio("filter, first character, against the bare enumeration", firstKey, filterBare, 0);
+  PrintRatio("Refresh to the paint with the filter kept, against it", filteredRefresh, filterBare, 0);
   PrintRatio("title sort, click to sorted, against CompareStringW", sort, keys, 1.5);
   PrintRatio("title sort, its handler alone, against it", sortHandler, keys, 1.5);
   PrintRatio("State sort, click to sorted, against reading and sorting", stateSort, bareStates, 1.5);

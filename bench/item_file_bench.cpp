@@ -1,6 +1,7 @@
 // The memory an item file of 48 MB takes to load: the peak working set of zarvik.exe started with it,
 // against zarvik.exe started with an empty item file, in the build this bench is of. One file holds
-// only line ends, the other as many distinct short lines as fit.
+// only line ends, the other as many distinct short lines as fit; a third is one line of 1 GiB, which
+// can name no window, and the time until the window is shown tells how fast it is passed over.
 // Nothing is asserted; the target is printed beside the figure. Run by scripts/bench.sh for both builds.
 #include "driver.h"
 
@@ -41,7 +42,8 @@ int main() {
     const char* what;
     std::string path;
   } files[] = {{"48 MB of line ends (25,165,824 empty lines)", folder + "\\line ends.itm"},
-               {"48 MB of distinct lines of 14 bytes", folder + "\\distinct.itm"}};
+               {"48 MB of distinct lines of 14 bytes", folder + "\\distinct.itm"},
+               {"one line of 1 GiB, then a line naming no window", folder + "\\one line.itm"}};
   {
     std::string lineEnds;
     for (int i = 0; i < (1 << 19); ++i) lineEnds += "\r\n";  // 1 MB
@@ -55,6 +57,12 @@ int main() {
       std::snprintf(line, sizeof line, "Class,%08d\r\n", i);
       out << line;
     }
+  }
+  {
+    const std::string block(1 << 20, 'x');
+    std::ofstream out(files[2].path, std::ios::binary);
+    for (int i = 0; i < 1024; ++i) out << block;
+    out << "\r\nClass,none\r\n";
   }
   LoadOf(empty);  // unmeasured: the first start in a prefix also sets up its services
   std::printf("%d-bit build, %d runs of each\n", static_cast<int>(sizeof(void*) * 8), kRepeats);

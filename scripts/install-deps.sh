@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, and nothing when it is all there: the native and
 # MinGW-w64 toolchains, 64- and 32-bit Wine (the i386 architecture is added for wine32), a virtual display,
-# the fonts and the Japanese, Central European and Cyrillic locales that the tests run the program under.
+# the fonts and the Japanese, Central European and Cyrillic locales that the tests run the program under,
+# and debootstrap, which makes the Debian 13 root of the tests under Wine 10 (scripts/wine10-root.sh).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 wine32:i386 fonts-wine fonts-ipafont-gothic xvfb xauth xdotool imagemagick locales zip unzip
-  util-linux)
+  util-linux debootstrap)
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

@@ -10,9 +10,13 @@ set -uo pipefail
 tree=$1
 limit=${2:-1800}
 cd "$(dirname "$0")/.."
+# TREE-wine10 is TREE's tests under Wine 10, run in the Debian 13 root of scripts/wine10-root.sh, where
+# build/TREE is TREE-wine10's copy of it.
+preset=${tree%-wine10}
+if [ "$preset" != "$tree" ] && [ -z "${ZARVIK_IN_WINE10_ROOT:-}" ]; then exec scripts/wine10-root.sh run "$preset" scripts/test-tree.sh "$@"; fi
 . scripts/display.sh
 
-build=build/$tree
+build=build/$preset
 logs=$build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -52,7 +56,7 @@ run_ctest() {  # run_ctest RECORD CTEST_ARGUMENT...
   local left=$((limit - (SECONDS - started)))
   ((left > 0)) || return 124
   rm -f "$build/Testing/Temporary/LastTest.log"
-  setsid bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "$0"' "$logs/$record.out" --preset "$tree" "$@" &
+  setsid bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "$0"' "$logs/$record.out" --preset "$preset" "$@" &
   ctest_group=$!
   (
     trap 'kill "$sleeper" 2>/dev/null; exit' TERM

@@ -39,9 +39,7 @@ class TFinderFrame : public TWinControl {
         Message.Result = 1;
         return;
       }
-      case WM_NCHITTEST:
-        Message.Result = HTTRANSPARENT;
-        return;
+      case WM_NCHITTEST: Message.Result = HTTRANSPARENT; return;
     }
     TWinControl::WndProc(Message);
   }
@@ -74,9 +72,7 @@ void TWindowFinder::WndProc(TMessage& Message) {
     return point;
   };
   switch (Message.Msg) {
-    case WM_PAINT:
-      Paint();
-      return;
+    case WM_PAINT: Paint(); return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:  // a second press soon after the first starts a drag as well
       dragging_ = true;

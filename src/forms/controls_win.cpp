@@ -138,14 +138,7 @@ void TListItems::EndUpdate() {
   HWND list = view_->Handle();
   const bool sameCount = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == Count();
   if (cleared && sameCount && Count() > 0) {
-    // Each state taken off where it is: the control goes through every row to take one off them all.
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED;
-    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0)
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-    state.stateMask = LVIS_FOCUSED;
-    if (LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); focused >= 0)
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(focused), reinterpret_cast<LPARAM>(&state));
+    view_->ClearStates();
     SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
     SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
   } else {
@@ -263,11 +256,11 @@ void TListView::KeepingStates(const std::function<void()>& change) {
   TListItem* anchor = rowAt(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
   int count = Items.Count();
 
+  // Taken off while the control has its old count.
+  ClearStates();
   change();
 
   LVITEMW state{};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
   if (Items.Count() != count) Items.TellCount();
   state.stateMask = state.state = LVIS_SELECTED;
   for (TListItem* item : selected) {
@@ -280,6 +273,18 @@ void TListView::KeepingStates(const std::function<void()>& change) {
   }
   SendMessageW(list, LVM_SETSELECTIONMARK, 0, anchor ? anchor->index_ : -1);
   InvalidateRect(list, nullptr, FALSE);
+}
+
+void TListView::ClearStates() {
+  HWND list = Handle();
+  // Each state taken off the rows that have it: taking one off every row at once makes the control go
+  // through them all, which costs more than the sort of a thousand rows.
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  for (int index = -1; (index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, index, LVNI_SELECTED))) >= 0;)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+  if (LRESULT index = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); index >= 0)
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
 }
 
 bool TListView::CustomSort(int data) {
@@ -501,11 +506,14 @@ TWinControl::CreateParams TLabel::GetCreateParams() {
                              (Layout == tlCenter ? SS_CENTERIMAGE : 0) | (AutoSize ? 0 : SS_ENDELLIPSIS))};
 }
 
-void TLabel::HandleCreated() { ApplyBounds(); }
+// An aligned label is placed by its parent's alignment: its design's bounds would move it out of place.
+void TLabel::HandleCreated() {
+  if (Align() == alNone) ApplyBounds();
+}
 
 void TLabel::SetCaption(std::string_view caption) {
   TWinControl::SetCaption(caption);
-  ApplyBounds();
+  if (Align() == alNone) ApplyBounds();
 }
 
 SIZE TLabel::ScaledSize() const {
@@ -557,9 +565,16 @@ void TEdit::SetTextHint(std::string_view hint) {
 }
 
 bool TEdit::Notified(TMessage& Message) {
-  if (Message.Msg != WM_COMMAND || HIWORD(Message.WParam) != EN_CHANGE) return false;
-  if (OnChange) OnChange(this);
-  return true;
+  if (Message.Msg != WM_COMMAND) return false;
+  switch (HIWORD(Message.WParam)) {
+    case EN_CHANGE:
+      if (OnChange) OnChange(this);
+      return true;
+    case EN_SETFOCUS:
+      if (OnEnter) OnEnter(this);
+      return true;
+  }
+  return false;
 }
 
 bool TEdit::DialogKey(int key) {

@@ -25,6 +25,8 @@ class TEdit : public TWinControl {
   void SetTextHint(std::string_view hint);
   // Runs after every change of the text.
   TNotifyEvent OnChange;
+  // Runs when the field takes the focus.
+  TNotifyEvent OnEnter;
   // Runs for each key pressed while the field has the focus, before the field takes it; Esc and Enter,
   // which the form's keyboard handling takes as dialog keys, come here too.
   TKeyEvent OnKeyDown;

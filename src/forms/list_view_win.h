@@ -179,6 +179,8 @@ class TListView : public TWinControl {
   // Runs change, which may reorder the held rows or change which are in view, then puts the selection,
   // the focus and the anchor back on the rows that carried them, where they are still in view.
   void KeepingStates(const std::function<void()>& change);
+  // Takes the selection and the focus off the rows that have them.
+  void ClearStates();
   TLVFilter filter_;
   bool readOnly_ = false;
   bool multiSelect_ = false;

@@ -14,11 +14,21 @@ namespace zarvik {
 namespace {
 
 constexpr std::chrono::milliseconds kChangePoll{10};
+// The system's error number for a file that is not there (ERROR_FILE_NOT_FOUND).
+constexpr int kErrorFileNotFound = 2;
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
   return text.size() == lowerCase.size() && std::equal(text.begin(), text.end(), lowerCase.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
+}
+
+// Loads the verb's item file. Unlike the window, which starts with an empty list for a file that is not
+// there, a script is told: a mistyped name is no set of windows.
+void LoadVerbItemFile(const VerbContext& context) {
+  const std::string& path = context.arguments[1];
+  if (!context.files.IsRegularFile(path)) throw EInOutError(kErrorFileNotFound);
+  WinClass::LoadItemList(path, context.files);
 }
 
 // The windows the listing admits: every one, or with an item file those it names.
@@ -32,7 +42,7 @@ std::vector<WindowRecord> ListedRecords(const VerbContext& context, bool restric
 
 int List(const VerbContext& context) {
   const bool restricted = context.arguments.size() >= 2;
-  if (restricted) WinClass::LoadItemList(context.arguments[1], context.files);
+  if (restricted) LoadVerbItemFile(context);
   const std::vector<WindowRecord> records = ListedRecords(context, restricted);
   context.output(CsvRecord({u"Title", u"Class", u"Handle", u"Process", u"State"}));
   for (const WindowRecord& record : records) {
@@ -49,7 +59,7 @@ int List(const VerbContext& context) {
 }
 
 int HideOrShow(const VerbContext& context, bool hide) {
-  WinClass::LoadItemList(context.arguments[1], context.files);
+  LoadVerbItemFile(context);
   const std::vector<WindowRecord> records = ListedRecords(context, true);
   if (records.empty()) return kVerbNamesNoWindow;
   const std::vector<std::size_t> gone = ShowRecordedWindows(context.windows, records, hide);

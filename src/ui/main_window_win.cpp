@@ -34,6 +34,10 @@ constexpr int kChangePoll = 50;
 constexpr std::chrono::milliseconds kChangeTickBudget{10};
 // How long the finder's word on a window without a row stays in the count's place (milliseconds).
 constexpr int kStatusShown = 2500;
+// The rows' Process read ahead for the filter: for so long at most in one go, then a pause (milliseconds),
+// so that the program keeps answering the user meanwhile.
+constexpr std::chrono::milliseconds kProcessReadBudget{15};
+constexpr int kProcessReadPause = 10;
 
 }  // namespace
 
@@ -87,6 +91,7 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   FilterEdit->SetAlign(alClient);
   FilterEdit->SetTextHint("Filter by title, class or process (Ctrl+F)");
   FilterEdit->OnChange = [this](TObject* Sender) { FilterEditChange(Sender); };
+  FilterEdit->OnEnter = [this](TObject* Sender) { FilterEditEnter(Sender); };
   FilterEdit->OnKeyDown = [this](TObject* Sender, WORD Key) { return FilterEditKeyDown(Sender, Key); };
 
   CountLabel = new TLabel(this);
@@ -202,6 +207,11 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   StatusTimer->SetEnabled(false);
   StatusTimer->SetInterval(kStatusShown);
   StatusTimer->OnTimer = [this](TObject* Sender) { StatusTimerTimer(Sender); };
+
+  ProcessTimer = new TTimer(this);
+  ProcessTimer->SetEnabled(false);
+  ProcessTimer->SetInterval(kProcessReadPause);
+  ProcessTimer->OnTimer = [this](TObject* Sender) { ProcessTimerTimer(Sender); };
 }
 
 void TPlovent1::CloseBtnClick(TObject*) { Close(); }
@@ -236,6 +246,8 @@ void TPlovent1::ListWindows(int restrictFlag) {
   });
   ListView1->Items.EndUpdate();
   ShowCount();
+  // New rows while the user is in the filter field: their Process read ahead as on entering it.
+  if (FilterEdit->HandleAllocated() && GetFocus() == FilterEdit->Handle()) ProcessTimer->SetEnabled(true);
 }
 
 void TPlovent1::ShowCount() {
@@ -259,6 +271,21 @@ void TPlovent1::FilterEditChange(TObject*) {
     });
   }
   ShowCount();
+}
+
+// Of 10,000 rows, reading every Process takes about half a second under Wine (an open and a query of
+// each window's process): read ahead while the user comes to type, the first character finds them read.
+void TPlovent1::FilterEditEnter(TObject*) { ProcessTimer->SetEnabled(true); }
+
+void TPlovent1::ProcessTimerTimer(TObject*) {
+  const auto start = std::chrono::steady_clock::now();
+  // The rows read already cost next to nothing to pass over; the walk stops at the budget's end.
+  bool unread = ListView1->Items.Find([&](const TListItemData& data) {
+    if (std::chrono::steady_clock::now() - start >= kProcessReadBudget) return true;
+    static_cast<const WindowListRow&>(data).row.Process();
+    return false;
+  }) != nullptr;
+  if (!unread) ProcessTimer->SetEnabled(false);
 }
 
 bool TPlovent1::FilterEditKeyDown(TObject*, WORD Key) {

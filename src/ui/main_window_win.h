@@ -98,6 +98,8 @@ class TPlovent1 : public TForm {
   TWindowFinder* WindowFinder1 = nullptr;
   // Puts the count back in place of what the finder said for a moment.
   TTimer* StatusTimer = nullptr;
+  // Reads the rows' Process ahead, a few milliseconds at a time, once the filter field has the focus.
+  TTimer* ProcessTimer = nullptr;
 
   void CloseBtnClick(TObject* Sender);
   void FormCreate(TObject* Sender);
@@ -116,6 +118,8 @@ class TPlovent1 : public TForm {
   // started; nothing else when the user declines.
   void RunasAdministrator1Click(TObject* Sender);
   void FilterEditChange(TObject* Sender);
+  void FilterEditEnter(TObject* Sender);
+  void ProcessTimerTimer(TObject* Sender);
   bool FilterEditKeyDown(TObject* Sender, WORD Key);
   void Filter1Click(TObject* Sender);
   void Copy1Click(TObject* Sender);

@@ -32,7 +32,8 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
     // Who the window is comes before its class name: the name is then its own or, should the window
     // end meanwhile, of a window that no longer passes as it.
     record.identity = windows.IdentityOf(window).value_or(WindowIdentity{});
-    const std::uint16_t atom = windows.ClassAtom(window);
+    // The identity holds the class atom where the system gave one: one read of it for both.
+    const std::uint16_t atom = record.identity.classAtom != 0 ? record.identity.classAtom : windows.ClassAtom(window);
     auto known = atom != 0 ? classNames.find(atom) : classNames.end();
     if (known != classNames.end()) {
       record.className = known->second;

@@ -28,6 +28,8 @@ HWND WaitForWindow(const std::function<HWND()>& query, std::string_view what, mi
 
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);
+// Bytes in the ANSI code page as UTF-16, as the system reads them.
+std::wstring WideFromAnsi(std::string_view bytes);
 std::string HexBytes(std::string_view bytes);  // "41 0D 0A", for failure messages about exact bytes
 // The bytes that a window given these ANSI bytes holds. The system keeps texts as Unicode, so bytes that
 // are no character of the ANSI code page (a lead byte without its trail under code page 932) change.
@@ -480,9 +482,14 @@ class UnixSymbolicLink {
   std::string link_;
 };
 
-// Runs a Unix program with the arguments (the first is its Unix path). Wine starts it like any other
-// (Z: is the Unix root), but its process handle may tell of the end before the program has done its
-// work: the caller waits for the effect.
+// Starts a Unix program through Wine, PROGRAM being its path on drive Z: (the Unix root). Wine runs it
+// without a Windows process, so nothing is left to wait on or to close: CreateProcess leaves hProcess
+// empty and hThread holding no handle of the program's, under Wine 10 at times the value of one of the
+// caller's own handles, which closing would end. The caller waits for what the program does. False, with
+// the system's error, when it cannot be started.
+bool StartUnixProgram(const std::wstring& program, std::wstring commandLine, const wchar_t* environment = nullptr,
+                      const std::wstring& workingFolder = {});
+// Starts a Unix program with the arguments (the first is its Unix path); throws when it cannot.
 void RunUnixProgram(const std::vector<std::string>& arguments);
 // The folder made immutable from the Linux side (chattr +i) for the object's life: its files may be
 // written, but no file may be made, renamed or removed in it. Made() is false where that cannot be had

@@ -13,15 +13,8 @@ namespace zarvik::e2e {
 void RunUnixProgram(const std::vector<std::string>& arguments) {
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
-  std::wstring program = L"Z:" + Wide(arguments.front());
-  std::wstring line = Wide(commandLine);
-  STARTUPINFOW startup{sizeof startup};
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  if (!StartUnixProgram(L"Z:" + Wide(arguments.front()), Wide(commandLine)))
     throw std::runtime_error("cannot start " + arguments.front() + ": error " + std::to_string(GetLastError()));
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 namespace {

@@ -54,12 +54,18 @@ std::string HexBytes(std::string_view bytes) {
   return text;
 }
 
-std::string AnsiRoundTrip(std::string_view bytes) {
+std::wstring WideFromAnsi(std::string_view bytes) {
   if (bytes.empty()) return {};
   int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring wide(size, L'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), size);
-  size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  return wide;
+}
+
+std::string AnsiRoundTrip(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  std::wstring wide = WideFromAnsi(bytes);
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string result(size, '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size, nullptr, nullptr);
   return result;
@@ -267,15 +273,19 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
   commandLine += " wine " + QuoteArgument(options.exePath);
   for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   std::wstring environment = EnvironmentBlock(options.environment);
-  STARTUPINFOA startup{sizeof startup};
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA("Z:\\bin\\bash", commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                      options.environment.empty() ? nullptr : environment.data(),
-                      options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(), &startup, &info))
+  if (!StartUnixProgram(L"Z:\\bin\\bash", WideFromAnsi(commandLine), options.environment.empty() ? nullptr : environment.data(),
+                        WideFromAnsi(options.workingFolder)))
     throw std::runtime_error("cannot start " + options.exePath + " under " + options.locale + ": error " +
                              std::to_string(GetLastError()));
-  // Wine gives no handles for a Unix program it starts: the values it leaves in `info` are none of its
-  // (3, 0x21E7F0, and once the number of the test's own standard output, which closing them closed).
+}
+
+bool StartUnixProgram(const std::wstring& program, std::wstring commandLine, const wchar_t* environment,
+                      const std::wstring& workingFolder) {
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION nothingOwned{};
+  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, environment ? CREATE_UNICODE_ENVIRONMENT : 0,
+                        const_cast<wchar_t*>(environment), workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                        &nothingOwned);
 }
 
 std::unique_ptr<Process> Process::Existing(DWORD id) {

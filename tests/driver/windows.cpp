@@ -272,19 +272,10 @@ WPARAM HeldFlag(WORD key) {
 
 namespace {
 
-// Runs xdotool with the arguments and waits for it.
+// Starts xdotool with the arguments; the caller waits until the window has taken what it sent.
 void RunXdotool(const std::string& arguments) {
-  std::string commandLine = "xdotool " + arguments;
-  STARTUPINFOA startup{sizeof startup};
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA("Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
+  if (!StartUnixProgram(L"Z:\\usr\\bin\\xdotool", Wide("xdotool " + arguments)))
     throw std::runtime_error("cannot start xdotool: error " + std::to_string(GetLastError()));
-  if (info.hThread) CloseHandle(info.hThread);
-  if (info.hProcess) {
-    WaitForSingleObject(info.hProcess, 10000);
-    CloseHandle(info.hProcess);
-  }
 }
 
 // Waits until the probed thread has taken a message of the kind (or of the other kind, when given) since
@@ -304,7 +295,7 @@ bool TakenSince(const InputProbe& probe, std::size_t mark, UINT kind,
 
 }  // namespace
 
-// Moves the X server's pointer, as a mouse does, and returns once the X server has it there.
+// Moves the X server's pointer, as a mouse does; the caller waits until the window has taken the move.
 void MoveXPointer(POINT screenPoint) {
   RunXdotool("mousemove --sync " + std::to_string(screenPoint.x) + " " + std::to_string(screenPoint.y));
 }

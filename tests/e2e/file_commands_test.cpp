@@ -733,6 +733,36 @@ TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
   EXPECT_EQ(ReadBytes(folder + "\\~zvABCDE.tmp"), "user" + mark);
 }
 
+// Two programs saving into one folder: a stand-in runs a save's clean-up of the folder over and over
+// while Save Item replaces the file again and again. Each save gives the name a new file in one step
+// (not written in place) and shows no error; meanwhile the stand-in removes a killed save's temporary,
+// so that it is seen to run.
+TEST(SaveItem, BesideAnotherSavesCleanUpEachSaveReplacesTheFileInOneStep) {
+  Fixture fixture({.windows = kSaveWindows});
+  const std::string folder = ScratchFolder("save-racing");
+  const std::string path = folder + "\\list.itm";
+  WriteBytes(path, "ZvFileCommands,charlie\r\n");
+  Process sweeper({.exePath = PathBesideTests("leftover_sweeper.exe"), .arguments = {folder + "\\"}});
+  Zarvik zarvik;
+  int swept = 0;
+  for (const char* title : {"bravo", "delta", "charlie", "bravo", "delta"}) {
+    SCOPED_TRACE(title);
+    WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,half" + std::string(zarvik::kSaveTemporaryMark));
+    const std::optional<FileIdentity> before = IdentityOf(path);
+    SelectTitles(zarvik, kSaveClass, {title});
+    SaveOverExisting(zarvik, path);
+    WaitUntilIdle(zarvik);
+    EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
+    EXPECT_EQ(ReadBytes(path), std::string("ZvFileCommands,") + title + "\r\n");
+    EXPECT_NE(IdentityOf(path), before) << "written in place";
+    swept += WaitUntil([&] { return GetFileAttributesW(Wide(folder + "\\~zv0c4f1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES; });
+  }
+  EXPECT_TRUE(sweeper.Running()) << "the stand-in ran throughout";
+  EXPECT_GT(swept, 0) << "the stand-in removed no killed save's temporary";
+  sweeper.Kill();
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"list.itm"});
+}
+
 TEST(SaveItem, AFailedSaveShowsTheErrorAndKeepsTheOldBytes) {
   Fixture fixture({.windows = kSaveWindows});
   Zarvik zarvik;

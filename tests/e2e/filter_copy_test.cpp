@@ -114,8 +114,8 @@ TEST(Filter, FindsAWordInATitleAClassOrAProcessInAnyCaseAndSaysHowManyRowsShow) 
 }
 
 TEST(Filter, RefreshItemResetAndASortKeepIt) {
-  Fixture fixture({.windows = {{"keep charlie", "ZvFilterKept"}, {"drop delta", "ZvFilterKept"},
-                               {"keep alpha", "ZvFilterKept"}}});
+  Fixture fixture(
+      {.windows = {{"keep charlie", "ZvFilterKept"}, {"drop delta", "ZvFilterKept"}, {"keep alpha", "ZvFilterKept"}}});
   Zarvik zarvik;
   BringToForeground(zarvik.MainWindow());
   WakeInput();
@@ -127,13 +127,15 @@ TEST(Filter, RefreshItemResetAndASortKeepIt) {
   EXPECT_EQ(Sorted(FixtureRowsInView(zarvik, fixture)), (std::vector<int>{0, 2})) << "after Refresh";
   EXPECT_EQ(zarvik.CountText(), count);
   ChooseMenuItemFromMenuBar(zarvik.MainWindow(), 'E', 'R');
-  EXPECT_TRUE(WaitUntil([&] { return Sorted(FixtureRowsInView(zarvik, fixture)) == std::vector<int>{0, 2}; }))
-      << "after Item Reset";
+  EXPECT_TRUE(WaitUntil([&] {
+    return Sorted(FixtureRowsInView(zarvik, fixture)) == std::vector<int>{0, 2};
+  })) << "after Item Reset";
   EXPECT_EQ(zarvik.CountText(), count);
 
   zarvik.List().ClickHeader(0);
-  EXPECT_TRUE(WaitUntil([&] { return FixtureRowsInView(zarvik, fixture) == std::vector<int>{2, 0}; }))
-      << "the rows shown sorted by title";
+  EXPECT_TRUE(WaitUntil([&] {
+    return FixtureRowsInView(zarvik, fixture) == std::vector<int>{2, 0};
+  })) << "the rows shown sorted by title";
   // The row out of view was sorted too: emptied, the filter shows every row in title order.
   Filter(zarvik, L"");
   EXPECT_TRUE(WaitUntil([&] { return FixtureRowsInView(zarvik, fixture) == std::vector<int>{1, 2, 0}; }));
@@ -141,8 +143,8 @@ TEST(Filter, RefreshItemResetAndASortKeepIt) {
 }
 
 TEST(Filter, HideAndSaveItemActOnTheSelectedRowsInViewOnly) {
-  Fixture fixture({.windows = {{"keep one", "ZvFilterActs"}, {"drop two", "ZvFilterActs"},
-                               {"keep three", "ZvFilterActs"}}});
+  Fixture fixture(
+      {.windows = {{"keep one", "ZvFilterActs"}, {"drop two", "ZvFilterActs"}, {"keep three", "ZvFilterActs"}}});
   Zarvik zarvik;
   const std::vector<ListRow> rows = zarvik.List().Rows();
   std::vector<int> all;
@@ -206,8 +208,7 @@ TEST(Filter, EscClearsTheTextThenClosesAndDownOrEnterGoesToTheList) {
 std::string CopiedLine(const Fixture& fixture, const char* title, const char* className, int window,
                        const char* state) {
   return std::string(title) + "\t" + className + "\t" + HandleTextOf(fixture.Windows()[window]) +
-         "\tzarvik_fixture.exe (" + std::to_string(WindowProcessId(fixture.Windows()[window])) + ")\t" + state +
-         "\r\n";
+         "\tzarvik_fixture.exe (" + std::to_string(WindowProcessId(fixture.Windows()[window])) + ")\t" + state + "\r\n";
 }
 
 constexpr char kCaptionLine[] = "Title\tClass\tHandle\tProcess\tState\r\n";
@@ -236,15 +237,27 @@ TEST(Copy, PutsTheSelectedRowsOnTheClipboardAsTheListShowsThem) {
   // A tab and quotes in a title: the cell quoted, the quotes doubled; through the Edit menu this time.
   zarvik.List().Select({ListedRowOf(rows, fixture.Windows()[3])});
   ChooseMenuItemFromMenuBar(zarvik.MainWindow(), 'E', 'C');
-  const std::string quoted = std::string(kCaptionLine) + "\"tab\there \"\"q\"\"\"" +
-                             CopiedLine(fixture, "", "ZvCopyTab", 3, "");
+  const std::string quoted =
+      std::string(kCaptionLine) + "\"tab\there \"\"q\"\"\"" + CopiedLine(fixture, "", "ZvCopyTab", 3, "");
   EXPECT_TRUE(WaitUntil([&] { return ClipboardTextUtf8() == quoted; })) << *ClipboardTextUtf8();
+
+  // The list's right-click menu: on a selected row the selection stays, and its Copy copies it.
+  SetClipboardTextUtf8("before");
+  const std::vector<int> two =
+      Sorted({ListedRowOf(rows, fixture.Windows()[0]), ListedRowOf(rows, fixture.Windows()[2])});
+  zarvik.List().Select(two);
+  RECT item = zarvik.List().ItemRect(two[0]);
+  ClickReaching(zarvik.List().Window(), {item.left + 20, (item.top + item.bottom) / 2}, {}, true);
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenuOf(zarvik.process().Id()) != nullptr; }))
+      << "the list took the right click and showed no pop-up menu";
+  PressKey('C');
+  EXPECT_TRUE(WaitUntil([&] { return ClipboardTextUtf8() == expected; })) << *ClipboardTextUtf8();
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
 TEST(SelectAll, SelectsEveryRowInViewFromTheKeyboardAndTheMenu) {
-  Fixture fixture({.windows = {{"select one", "ZvPickAll"}, {"select two", "ZvPickAll"},
-                               {"other three", "ZvPickAll"}}});
+  Fixture fixture(
+      {.windows = {{"select one", "ZvPickAll"}, {"select two", "ZvPickAll"}, {"other three", "ZvPickAll"}}});
   Zarvik zarvik;
   BringToForeground(zarvik.MainWindow());
   WakeInput();
@@ -259,8 +272,9 @@ TEST(SelectAll, SelectsEveryRowInViewFromTheKeyboardAndTheMenu) {
   ASSERT_TRUE(WaitUntil([&] { return Sorted(FixtureRowsInView(zarvik, fixture)) == std::vector<int>{0, 1}; }));
   zarvik.List().Select({});
   ChooseMenuItemFromMenuBar(zarvik.MainWindow(), 'E', 'A');
-  EXPECT_TRUE(WaitUntil([&] { return zarvik.List().Selected() == std::vector<int>{0, 1}; }))
-      << "Edit > Select All: the rows in view";
+  EXPECT_TRUE(WaitUntil([&] {
+    return zarvik.List().Selected() == std::vector<int>{0, 1};
+  })) << "Edit > Select All: the rows in view";
   // Ctrl+A in the field selects its own text, not the rows.
   zarvik.List().Select({});
   Filter(zarvik, L"select");

@@ -88,15 +88,25 @@ TEST(HideShow, AWindowDestroyedSinceTheListingIsPassedOver) {
 }
 
 // A window hidden while maximized comes back maximized; one hidden while minimized (as a program that
-// minimizes, then hides itself) comes back restored; neither takes the activation from the main window.
+// minimizes, then hides itself) comes back restored, and one minimized whose normal place lies on no
+// monitor comes back restored in the work area, its size kept, whether the system gives its normal place
+// (Windows) or its icon's (Wine, for another process's window); none takes the activation.
 TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
   struct Case {
     const char* name;
     Mode mode;
     bool maximized;
+    bool farAway;
   };
-  for (const Case& test : {Case{"maximized when hidden", Mode::maximized, true},
-                           Case{"minimized when hidden", Mode::minimized, false}}) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  auto inWorkArea = [&](const RECT& rect) {
+    return rect.left >= work.left && rect.right <= work.right && rect.top >= work.top &&
+           rect.top + GetSystemMetrics(SM_CYCAPTION) <= work.bottom;
+  };
+  for (const Case& test : {Case{"maximized when hidden", Mode::maximized, true, false},
+                           Case{"minimized when hidden", Mode::minimized, false, false},
+                           Case{"minimized far away when hidden", Mode::minimizedOffscreen, false, true}}) {
     SCOPED_TRACE(test.name);
     Fixture fixture({.windows = {{test.name, "HideShowState", test.mode}}});
     HWND window = fixture.Windows()[0];
@@ -111,9 +121,18 @@ TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
     ClickButton(zarvik.Button("&Show"));
     ASSERT_TRUE(WaitUntil([&] { return StateOf(window).visible && !StateOf(window).minimized; }))
         << "shown and not minimized; minimized: " << StateOf(window).minimized;
+    if (test.farAway) {
+      EXPECT_TRUE(WaitUntil([&] { return inWorkArea(StateOf(window).rect); }))
+          << "at " << StateOf(window).rect.left << "," << StateOf(window).rect.top;
+    }
     Sleep(200);
     WindowState shown = StateOf(window);
     EXPECT_EQ(shown.maximized, test.maximized);
+    EXPECT_FALSE(shown.minimized);
+    if (test.farAway) {
+      EXPECT_EQ(shown.rect.right - shown.rect.left, 200) << "the fixture's size is kept";
+      EXPECT_EQ(shown.rect.bottom - shown.rect.top, 100);
+    }
     if (test.maximized) {
       EXPECT_EQ(shown.rect.right - shown.rect.left, before.right - before.left);
       EXPECT_EQ(shown.rect.bottom - shown.rect.top, before.bottom - before.top);

@@ -77,6 +77,12 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
     RECT field = ClientRectOf(zarvik.FilterField(), main);
     EXPECT_EQ(field.left, 97);
     EXPECT_EQ(field.right, client.right - 200);
+    // The count stays in its place when its text changes (the listing set it).
+    RECT count = ClientRectOf(FindChild(GetParent(zarvik.FilterField()), "Static"), main);
+    EXPECT_EQ(count.left, field.right);
+    EXPECT_EQ(count.right, client.right);
+    EXPECT_EQ(count.top, 0);
+    EXPECT_EQ(count.bottom, 23);
     struct Expected {
       const char* caption;
       int top;
@@ -89,9 +95,15 @@ TEST(MainWindowLayout, AtDesignSizeAndAfterResizing) {
       EXPECT_EQ(rect.bottom - rect.top, 25) << button.caption;
     }
   };
+  // The client area is what the system's frame, caption and one line of menu bar leave of the design's
+  // outer size (Wine 8 leaves 284 pixels of its height, Wine 10 277).
   RECT client;
   GetClientRect(main, &client);
-  EXPECT_EQ(client.bottom, 284) << "the client height at design size";
+  RECT nonClient{};
+  AdjustWindowRectEx(&nonClient, static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE)), GetMenu(main) != nullptr,
+                     static_cast<DWORD>(GetWindowLongW(main, GWL_EXSTYLE)));
+  EXPECT_EQ(client.right, 910 - (nonClient.right - nonClient.left)) << "the client width at design size";
+  EXPECT_EQ(client.bottom, 330 - (nonClient.bottom - nonClient.top)) << "the client height at design size";
   EXPECT_EQ(ClientRectOf(zarvik.Button("&Close"), panel).bottom, 265);
   check("design size");
 

@@ -112,8 +112,9 @@ TEST(WindowFinder, DroppedOnAWindowOrItsChildOrOwnedPartSelectsItsRowWithoutActi
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-TEST(WindowFinder, ReleasedOverZarvikOrCancelledWithEscChangesNothing) {
-  Fixture fixture({.windows = {{"finder bystander", "ZvFinderBystander"}}});
+TEST(WindowFinder, ReleasedOverZarvikOrAWindowWithoutARowOrCancelledWithEscChangesNothing) {
+  // The second window has no title, and so no row.
+  Fixture fixture({.windows = {{"finder bystander", "ZvFinderBystander"}, {"", "ZvFinderUntitled"}}});
   Zarvik zarvik;
   BringToForeground(zarvik.MainWindow());
   WakeInput();
@@ -128,8 +129,14 @@ TEST(WindowFinder, ReleasedOverZarvikOrCancelledWithEscChangesNothing) {
   EXPECT_EQ(list.Selected(), std::vector<int>{row}) << "released over Zarvik: the selection stays";
   EXPECT_TRUE(WaitUntil([&] { return zarvik.CountText() == count; }, milliseconds(5000))) << "the count back";
 
+  DragPointer(finder, CentreOf(finder), {InClient(fixture.Windows()[1], 0.5, 0.5)});
+  EXPECT_TRUE(WaitUntil([&] { return zarvik.CountText() == "No row for that window"; })) << zarvik.CountText();
+  EXPECT_EQ(list.Selected(), std::vector<int>{row}) << "released over a window without a row: the selection stays";
+  EXPECT_TRUE(WaitUntil([&] { return zarvik.CountText() == count; }, milliseconds(5000))) << "the count back";
+
   list.Select({});
-  DragPointer(finder, CentreOf(finder), {InClient(fixture.Windows()[0], 0.5, 0.5)}, false);
+  // The untitled window covers the middle of the other: a point left of it.
+  DragPointer(finder, CentreOf(finder), {InClient(fixture.Windows()[0], 0.08, 0.5)}, false);
   EXPECT_TRUE(WaitUntil([&] { return zarvik.CountText() == "finder bystander"; })) << zarvik.CountText();
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return zarvik.CountText() == count; })) << "Esc ends the drag";

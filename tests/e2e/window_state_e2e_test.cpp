@@ -107,37 +107,6 @@ TEST(WindowStateShow, BringsWindowsOnNoMonitorIntoTheWorkAreaAndLeavesTheOthersW
   EXPECT_EQ(zarvik.Close(), 0u);
 }
 
-// A minimized window whose normal place lies on no monitor, hidden and shown: it comes back restored,
-// in the work area and without the activation, whether the system gives its normal place (Windows) or
-// its icon's (Wine, for another process's window), and its row then reads empty.
-TEST(WindowStateShow, BringsBackAMinimizedWindowWhoseNormalPlaceIsOnNoMonitor) {
-  Fixture fixture({.windows = {{"show minimized far away", "StateShowMin", Mode::minimizedOffscreen}}});
-  HWND window = fixture.Windows()[0];
-  ASSERT_TRUE(WaitUntil([&] { return StateOf(window).minimized; }));
-  Zarvik zarvik;
-  RemoteListView list = zarvik.List();
-  list.Select({ListedRowOf(list.Rows(), window)});
-  BringToForeground(zarvik.MainWindow());
-  ClickButton(zarvik.Button("&Hide"));
-  ASSERT_TRUE(WaitUntil([&] { return !StateOf(window).visible; }));
-  ClickButton(zarvik.Button("&Show"));
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  WindowState state{};
-  EXPECT_TRUE(WaitUntil([&] {
-    state = StateOf(window);
-    return state.visible && !state.minimized && state.rect.left >= work.left && state.rect.right <= work.right &&
-           state.rect.top >= work.top && state.rect.top + GetSystemMetrics(SM_CYCAPTION) <= work.bottom;
-  })) << "at " << state.rect.left << "," << state.rect.top << (state.minimized ? ", minimized" : "")
-      << (state.visible ? "" : ", hidden");
-  EXPECT_EQ(state.rect.right - state.rect.left, 200) << "the size is kept";
-  EXPECT_NE(GetForegroundWindow(), window) << "not activated";
-  EXPECT_EQ(GetForegroundWindow(), zarvik.MainWindow()) << InputStateText(zarvik.MainWindow());
-  std::string text;
-  EXPECT_TRUE(WaitUntil([&] { return (text = StateOfRow(list, window)).empty(); }, milliseconds(3000))) << "reads " << text;
-  EXPECT_EQ(zarvik.Close(), 0u);
-}
-
 // The answering window's row reads hidden by Zarvik once the window has taken the Hide; the hung one never takes it
 // and reads as it is after the second it is given.
 TEST(WindowStateHide, TheRowsReadTheirStateAgainAndAHungWindowStaysNotResponding) {

@@ -84,7 +84,8 @@ TEST(CopiedRowsText, CaptionsThenOneLineARowTabSeparatedWithCrLf) {
        {{u"one\r\ntwo \"x\"", u"C\n", u"1"}},
        u"Title\tClass\tHandle\r\n\"one\r\ntwo \"\"x\"\"\"\t\"C\n\"\t1\r\n"},
       {"a lone CR", {{u"a\rb", u"C", u"1"}}, u"Title\tClass\tHandle\r\n\"a\rb\"\tC\t1\r\n"},
-      {"a text starting with a quote", {{u"\"Q3\" report", u"C", u"1"}},
+      {"a text starting with a quote",
+       {{u"\"Q3\" report", u"C", u"1"}},
        u"Title\tClass\tHandle\r\n\"\"\"Q3\"\" report\"\tC\t1\r\n"},
   };
   for (const Case& c : cases) {
