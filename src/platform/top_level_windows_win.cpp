@@ -31,12 +31,32 @@ WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window, const AnsiCodePag
   return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
 }
 
+DWORD ProcessIdOf(HWND window) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  return id;
+}
+
 // Limited information is all that a process of another user or of a higher integrity level grants.
-KernelHandle OpenProcessOf(HWND window, DWORD* id = nullptr) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  if (id) *id = processId;
-  return KernelHandle(processId ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) : nullptr);
+KernelHandle OpenProcessById(DWORD id) {
+  return KernelHandle(id ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr);
+}
+
+// The file name of the process's program; empty when it cannot be read. A path beyond MAX_PATH
+// characters is read in full: the name is the part after the last backslash.
+std::u16string ImageNameOf(DWORD id) {
+  KernelHandle opened = OpenProcessById(id);
+  if (!opened) return {};
+  for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
+    std::wstring path(capacity, L'\0');
+    DWORD size = capacity;
+    if (QueryFullProcessImageNameW(opened.Get(), 0, path.data(), &size)) {
+      path.resize(size);
+      return std::u16string(AsUtf16(std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1)));
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  }
+  return {};
 }
 
 // The integrity level's relative identifier (SECURITY_MANDATORY_MEDIUM_RID...); empty when the token
@@ -75,6 +95,7 @@ RECT NormalPlaceOnScreen(HWND window, const WINDOWPLACEMENT& placement) {
 }  // namespace
 
 void Win32TopLevelWindows::Enumerate(const std::function<void(WindowHandle window)>& visit) {
+  processes_.clear();  // the ids of ended processes are handed out again
   const Enumeration enumeration{visit, handleException_};
   EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&enumeration));
 }
@@ -145,7 +166,7 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   facts.hung = IsHungAppWindow(window);
   facts.markedHidden = GetPropW(window, kHiddenMarkProperty) != nullptr;
   if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
-  std::optional<DWORD> level = IntegrityLevelOf(OpenProcessOf(window).Get());
+  const std::optional<DWORD> level = IntegrityLevelOfProcess(ProcessIdOf(window));
   facts.elevated = level && *ownLevel_ && *level > **ownLevel_;
   return facts;
 }
@@ -157,23 +178,27 @@ std::optional<WindowIdentity> Win32TopLevelWindows::IdentityOf(WindowHandle hand
   return WindowIdentity{process, thread, ClassAtom(handle)};
 }
 
+Win32TopLevelWindows::ProcessReadings& Win32TopLevelWindows::ReadingsOf(DWORD id) {
+  auto at = std::lower_bound(processes_.begin(), processes_.end(), id,
+                             [](const ProcessReadings& readings, DWORD wanted) { return readings.id < wanted; });
+  if (at == processes_.end() || at->id != id) at = processes_.insert(at, ProcessReadings{id});
+  return *at;
+}
+
+std::optional<DWORD> Win32TopLevelWindows::IntegrityLevelOfProcess(DWORD id) {
+  if (id == 0) return std::nullopt;
+  ProcessReadings& readings = ReadingsOf(id);
+  if (!readings.integrityLevel) readings.integrityLevel = IntegrityLevelOf(OpenProcessById(id).Get());
+  return *readings.integrityLevel;
+}
+
 WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
   WindowProcess process;
-  DWORD id = 0;
-  KernelHandle opened = OpenProcessOf(WindowOf(handle), &id);
-  process.id = id;
-  if (!opened) return process;
-  // A path beyond MAX_PATH characters is read in full: the name is the part after the last backslash.
-  for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
-    std::wstring path(capacity, L'\0');
-    DWORD size = capacity;
-    if (QueryFullProcessImageNameW(opened.Get(), 0, path.data(), &size)) {
-      path.resize(size);
-      process.imageName = AsUtf16(std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1));
-      break;
-    }
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
-  }
+  process.id = ProcessIdOf(WindowOf(handle));
+  if (process.id == 0) return process;
+  ProcessReadings& readings = ReadingsOf(process.id);
+  if (!readings.imageName) readings.imageName = ImageNameOf(process.id);
+  process.imageName = *readings.imageName;
   return process;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/boundary_win.h"
 #include "platform/lazy_function_win.h"
@@ -51,6 +53,17 @@ class Win32TopLevelWindows : public TopLevelWindows {
   LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute_{L"dwmapi.dll", "DwmGetWindowAttribute"};
   // This process's integrity level, read with the first state (empty inside when it cannot be read).
   std::optional<std::optional<DWORD>> ownLevel_;
+  // What the windows of one process share, read for the first of them and kept until the next
+  // enumeration: a process keeps its program and its integrity level for its life, and a row's window is
+  // only read while it still belongs to the process it was listed with.
+  struct ProcessReadings {
+    DWORD id = 0;
+    std::optional<std::u16string> imageName;             // empty inside when the system does not give it
+    std::optional<std::optional<DWORD>> integrityLevel;  // likewise
+  };
+  std::vector<ProcessReadings> processes_;  // by id
+  ProcessReadings& ReadingsOf(DWORD id);
+  std::optional<DWORD> IntegrityLevelOfProcess(DWORD id);
 };
 
 }  // namespace zarvik
