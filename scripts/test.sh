@@ -2,7 +2,7 @@
 # Installs what is missing, checks the includes against the layers, builds, and runs every test suite:
 # native, then the win64 and the win32 tree under Wine side by side, each on a virtual display and in a
 # Wine prefix of its own (each with its text-related end-to-end tests once more under a Japanese system),
-# then checks that two release builds give the same bytes. Each tree's tests run within a time limit
+# then win64's under Wine 10 in a Debian 13 root (scripts/wine10-root.sh), then checks that two release builds give the same bytes. Each tree's tests run within a time limit
 # (scripts/test-tree.sh), and each tree ends with its time and what was retried. Exits non-zero when any
 # of them fails. Ended by an INT or a TERM, it ends every tree's tests, Wine processes and display before
 # it exits.
@@ -67,10 +67,21 @@ for tree in win64 win32; do
 done
 # The two Windows trees share nothing (each has its build folder, Wine prefix and display of its own).
 run_trees "$wine_tree_limit" win64 win32
+# Then win64's tests once more under Wine 10, in the Debian 13 root made here once and kept outside the
+# clone: after the other two, so that a third tree's load beside them makes none of their tests race.
+trees=(native win64 win32)
+if scripts/wine10-root.sh make >/dev/null; then
+  run_trees "$wine_tree_limit" win64-wine10
+  trees+=(win64-wine10)
+else
+  echo "test.sh: the Debian 13 root for Wine 10 could not be made" >&2
+  failed+=(win64-wine10)
+fi
 
 echo "test.sh: each tree's time and what was retried"
-for tree in native win64 win32; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
-echo "test.sh: $(cat build/{native,win64,win32}/test-report.txt 2>/dev/null | sed -n 's/^[a-z0-9]*: \([0-9]*\) tests skipped$/\1/p' |
+for tree in "${trees[@]}"; do grep "^$tree: " "build/$tree/test-report.txt" | grep -v "running the .* failed tests once more" || true; done
+echo "test.sh: $(for tree in "${trees[@]}"; do cat "build/$tree/test-report.txt" 2>/dev/null; done |
+  sed -n 's/^[a-z0-9-]*: \([0-9]*\) tests skipped$/\1/p' |
   awk '{ n += $1 } END { print n + 0 }') tests skipped in all (each named above with its reason)"
 
 # The release: two builds of it, in different folders, give the same bytes, the second as on a machine
