@@ -47,8 +47,8 @@ void ShowOwnWindow() {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"BareListingWindow";
   RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(L"BareListingWindow", L"Bare listing", WS_OVERLAPPEDWINDOW, 600, 0, 200, 100,
-                              nullptr, nullptr, windowClass.hInstance, nullptr);
+  HWND window = CreateWindowW(L"BareListingWindow", L"Bare listing", WS_OVERLAPPEDWINDOW, 600, 0, 200, 100, nullptr,
+                              nullptr, windowClass.hInstance, nullptr);
   ShowWindow(window, SW_SHOWNOACTIVATE);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

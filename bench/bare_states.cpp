@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
   Win32TopLevelWindows windows([]() noexcept { std::abort(); });
   const ListingContext context{u"Zarvik Ver " ZARVIK_VERSION, 0, 0};
   std::vector<WindowHandle> rows;
-  ListTopLevelWindows(windows, context, {}, [&](const WindowRecord& record) {
-    rows.push_back(*ParseHandleText(record.handleText));
-  });
+  ListTopLevelWindows(windows, context, {},
+                      [&](const WindowRecord& record) { rows.push_back(*ParseHandleText(record.handleText)); });
   if (rows.empty()) return 1;
 
   auto start = std::chrono::steady_clock::now();

@@ -72,7 +72,9 @@ int main() {
     const std::vector<zarvik::WindowRecord> records = Records(count, titleBytes);
     std::vector<double> writer, copy;
     for (int repeat = 0; repeat < repeats; ++repeat) {
-      const auto runWriter = [&] { return MicrosecondsEach([&] { return zarvik::MakeBatchFile(records, encoding).contents.size(); }, count, sink); };
+      const auto runWriter = [&] {
+        return MicrosecondsEach([&] { return zarvik::MakeBatchFile(records, encoding).contents.size(); }, count, sink);
+      };
       const auto runCopy = [&] { return MicrosecondsEach([&] { return CopyBytes(records); }, count, sink); };
       if (repeat % 2 == 0) {
         writer.push_back(runWriter());
@@ -83,7 +85,8 @@ int main() {
       }
     }
     const Spread w = Of(writer), c = Of(copy);
-    std::printf("%zu windows, titles of %zu bytes, %d repeats: median [lowest .. highest]\n", count, titleBytes, repeats);
+    std::printf("%zu windows, titles of %zu bytes, %d repeats: median [lowest .. highest]\n", count, titleBytes,
+                repeats);
     std::printf("  Make Batch command     %8.3f us a line [%.3f .. %.3f]  (target <= 5 us)%s\n", w.median, w.lowest,
                 w.highest, w.median <= 5 ? "" : "  MISSED");
     std::printf("  copying the bytes      %8.3f us a line [%.3f .. %.3f]\n", c.median, c.lowest, c.highest);

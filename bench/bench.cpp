@@ -208,8 +208,9 @@ class ProgramProbe {
     if (times_ == nullptr) throw std::runtime_error("cannot make the paint probe's memory");
     times_->list = static_cast<UINT64>(reinterpret_cast<UINT_PTR>(list));
     module_ = LoadLibraryW(Wide(PathBesideTests("paint_probe.dll")).c_str());
-    auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "PutProbeInPlace")))
-                             : nullptr;
+    auto procedure =
+        module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "PutProbeInPlace")))
+                : nullptr;
     HHOOK hook = procedure ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, module_, thread_) : nullptr;
     if (!hook) throw std::runtime_error("cannot set the paint probe on zarvik's thread");
     // A sent message loads the library into the program, which subclasses the windows; a paint shows it.
@@ -347,8 +348,8 @@ struct SortTimes {
 
 // The title sort's comparison, as zarvik.exe makes it: the Unicode texts in the thread's locale.
 bool CollatesBefore(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) ==
-         CSTR_LESS_THAN;
+  return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(),
+                        static_cast<int>(b.size())) == CSTR_LESS_THAN;
 }
 
 // A header click sorts the titles ascending after a Refresh; the sort has ended when the first row is the
@@ -369,7 +370,8 @@ SortTimes SortSeconds(Zarvik& zarvik, const ProgramProbe& probe) {
     // Apart from the previous click by more than a double click's time, whoever counts the clicks.
     Sleep(GetDoubleClickTime() + 50);
     // The pointer goes to the header before the clock starts: moving it starts a program.
-    if (!MovePointer(list.Header(), list.HeaderItemCentre(0))) throw std::runtime_error("the pointer did not reach the header");
+    if (!MovePointer(list.Header(), list.HeaderItemCentre(0)))
+      throw std::runtime_error("the pointer did not reach the header");
     LONG handlers = probe.Times().columnClicks;
     Clock::time_point start = Clock::now();
     list.ClickHeader(0);
@@ -436,7 +438,8 @@ struct ListingRun {
   std::size_t lines;
 };
 
-ListingRun ListingProcess(const std::string& exe, const std::vector<std::string>& arguments, const std::string& outputPath) {
+ListingRun ListingProcess(const std::string& exe, const std::vector<std::string>& arguments,
+                          const std::string& outputPath) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileW(Wide(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -535,7 +538,7 @@ void MeasureAt(int count) {
     handled.Add(refresh.handler);
     painted.Add(refresh.painted);
     if (i % 2 == 1) bare();
-    ClickSeconds(few, "&Refresh");  // the same history for the program that lists a few rows
+    ClickSeconds(few, "&Refresh");                 // the same history for the program that lists a few rows
     idleClick.Add(ClickSeconds(zarvik, "&Show"));  // nothing is selected: the click's own cost
   }
   // The filter: after a Refresh no row's Process has been read, so the first character reads those of the
@@ -599,9 +602,10 @@ void MeasureAt(int count) {
   PrintRatio("Refresh to its handler's end, against it", handled, windowless, 0);
   PrintRatio("Refresh to the paint, against it with a window", painted, windowed, 1.0);
   PrintRatio("Refresh to the paint, against it reading each class once", painted, classOnce, 0);
-  std::printf("  zarvik's own cost a row (Refresh to the paint minus bare enumeration): %.2f us; with a window: %.2f us\n",
-              (painted.Median() - windowless.Median()) / rowCount * 1e6,
-              (painted.Median() - windowed.Median()) / rowCount * 1e6);
+  std::printf(
+      "  zarvik's own cost a row (Refresh to the paint minus bare enumeration): %.2f us; with a window: %.2f us\n",
+      (painted.Median() - windowless.Median()) / rowCount * 1e6,
+      (painted.Median() - windowed.Median()) / rowCount * 1e6);
   std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us; reading each class once: %.2f us\n",
               windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6,
               classOnce.Median() / enumerated * 1e6);
@@ -622,15 +626,18 @@ void MeasureAt(int count) {
   const double fewRows = static_cast<double>(fewWindows.size());
   if (few.List().Count() != static_cast<int>(fewWindows.size()))
     throw std::runtime_error("the program restricted to a few windows does not list them");
-  double perRow = (static_cast<double>(full.WorkingSetSize) - static_cast<double>(fewMemory.WorkingSetSize)) / (rowCount - fewRows);
+  double perRow =
+      (static_cast<double>(full.WorkingSetSize) - static_cast<double>(fewMemory.WorkingSetSize)) / (rowCount - fewRows);
   double peakPerRow =
-      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(fewMemory.PeakWorkingSetSize)) / (rowCount - fewRows);
+      (static_cast<double>(full.PeakWorkingSetSize) - static_cast<double>(fewMemory.PeakWorkingSetSize)) /
+      (rowCount - fewRows);
   // A short list's figure carries more of the fixed costs that grow with the first rows.
   const double memoryTarget = count < 2000 ? 450 : 350;
-  std::printf("  working set %.1f MB against %.1f MB listing %zu rows: %.0f bytes a row (target <= %.0f)%s;"
-              " peak %.0f bytes a row\n",
-              Megabytes(full.WorkingSetSize), Megabytes(fewMemory.WorkingSetSize), fewWindows.size(), perRow, memoryTarget,
-              perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
+  std::printf(
+      "  working set %.1f MB against %.1f MB listing %zu rows: %.0f bytes a row (target <= %.0f)%s;"
+      " peak %.0f bytes a row\n",
+      Megabytes(full.WorkingSetSize), Megabytes(fewMemory.WorkingSetSize), fewWindows.size(), perRow, memoryTarget,
+      perRow <= memoryTarget ? "" : "  MISSED", peakPerRow);
   zarvik.Close(milliseconds(60000));
   few.Close(milliseconds(60000));
 }

@@ -71,10 +71,11 @@ int main() {
     for (int run = 0; run < kRepeats; ++run) {
       const auto [emptyPeak, emptySeconds] = LoadOf(empty);
       const auto [peak, seconds] = LoadOf(file.path);
-      std::printf("  peak working set %.1f MB (target <= %.0f MB)%s, against %.1f MB with an empty item file;"
-                  " shown after %.2f s against %.2f s\n",
-                  Megabytes(peak), kTargetMegabytes, Megabytes(peak) <= kTargetMegabytes ? "" : "  MISSED",
-                  Megabytes(emptyPeak), seconds, emptySeconds);
+      std::printf(
+          "  peak working set %.1f MB (target <= %.0f MB)%s, against %.1f MB with an empty item file;"
+          " shown after %.2f s against %.2f s\n",
+          Megabytes(peak), kTargetMegabytes, Megabytes(peak) <= kTargetMegabytes ? "" : "  MISSED",
+          Megabytes(emptyPeak), seconds, emptySeconds);
     }
     DeleteFileW(Wide(file.path).c_str());
   }

@@ -8,10 +8,10 @@
 namespace zarvik::bench {
 
 struct ProbeTimes {
-  UINT64 list;                   // the list view whose paints are noted; set by the benchmark first
-  volatile LONG paints;          // the list's paints that have ended
-  volatile LONG64 paintEnd;      // when the latest ended
-  volatile LONG columnClicks;    // the column clicks whose handler has returned
+  UINT64 list;                                       // the list view whose paints are noted; set by the benchmark first
+  volatile LONG paints;                              // the list's paints that have ended
+  volatile LONG64 paintEnd;                          // when the latest ended
+  volatile LONG columnClicks;                        // the column clicks whose handler has returned
   volatile LONG64 columnClickStart, columnClickEnd;  // when the latest one's handler was called and returned
 };
 

@@ -278,12 +278,8 @@ bool TApplication::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SYSCOMMAND:
       switch (Message.WParam & 0xFFF0) {
-        case SC_MINIMIZE:
-          Minimize();
-          return true;
-        case SC_RESTORE:
-          Restore();
-          return true;
+        case SC_MINIMIZE: Minimize(); return true;
+        case SC_RESTORE: Restore(); return true;
         case SC_CLOSE:
           if (mainForm_) mainForm_->Close();
           return true;
@@ -297,9 +293,7 @@ bool TApplication::WndProc(TMessage& Message) {
       if (Message.WParam == SIZE_MINIMIZED) ShowOwnedPopups(window, FALSE);
       if (Message.WParam == SIZE_RESTORED) ShowOwnedPopups(window, TRUE);
       break;
-    case WM_SETFOCUS:
-      PostMessageW(window, kFocusFormMessage, 0, 0);
-      return true;
+    case WM_SETFOCUS: PostMessageW(window, kFocusFormMessage, 0, 0); return true;
     case kFocusFormMessage: {
       if (IsIconic(window) || GetFocus() != window) return true;
       TCustomForm* target = mainForm_;

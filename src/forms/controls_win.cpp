@@ -53,9 +53,7 @@ void TPanel::WndProc(TMessage& Message) {
       EndPaint(Handle(), &paint);
       return;
     }
-    case WM_SIZE:
-      InvalidateRect(Handle(), nullptr, TRUE);
-      break;
+    case WM_SIZE: InvalidateRect(Handle(), nullptr, TRUE); break;
   }
   TWinControl::WndProc(Message);
 }
@@ -357,7 +355,7 @@ int TListView::FindRow(std::wstring_view wanted, UINT flags, int start) {
     const std::wstring caption = WideText(*Items[index], 0);
     bool longEnough = prefix ? caption.size() >= wanted.size() : caption.size() == wanted.size();
     if (longEnough && CompareStringOrdinal(caption.data(), static_cast<int>(wanted.size()), wanted.data(),
-                                            static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
+                                           static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
       return index;
     }
   }
@@ -380,9 +378,7 @@ bool TListView::Notified(TMessage& Message) {
       Message.Result = find->lvfi.psz ? FindRow(find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
       return true;
     }
-    case LVN_BEGINLABELEDITW:
-      Message.Result = readOnly_;
-      return true;
+    case LVN_BEGINLABELEDITW: Message.Result = readOnly_; return true;
     case LVN_COLUMNCLICK: {
       auto* list = reinterpret_cast<NMLISTVIEW*>(Message.LParam);
       if (OnColumnClick && list->iSubItem >= 0 && list->iSubItem < Columns.Count()) {

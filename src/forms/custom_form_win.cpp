@@ -66,7 +66,8 @@ void TCustomForm::HandleCreated() {
 void TCustomForm::UpdateIcons() {
   int dpi = Scaled ? pixelsPerInch_ : SystemDpi();
   auto load = [dpi](int widthMetric, int heightMetric) {
-    return LoadIconResource(kProgramIconId, SystemMetricForDpi(widthMetric, dpi), SystemMetricForDpi(heightMetric, dpi));
+    return LoadIconResource(kProgramIconId, SystemMetricForDpi(widthMetric, dpi),
+                            SystemMetricForDpi(heightMetric, dpi));
   };
   UniqueIcon big = load(SM_CXICON, SM_CYICON);
   UniqueIcon small = load(SM_CXSMICON, SM_CYSMICON);
@@ -94,9 +95,9 @@ RECT TCustomForm::BoundsAfterDpiChange(int dpi, const RECT& suggested) {
     MONITORINFO info{sizeof info};
     if (GetMonitorInfoW(monitor, &info)) workArea = ScreenRectOf(info.rcWork);
   }
-  const ScreenRect taken = RectAfterDpiChange(ScreenRectOf(current), ScreenRectOf(suggested), pixelsPerInch_, dpi,
-                                              SystemMetricForDpi(SM_CXMINTRACK, dpi),
-                                              SystemMetricForDpi(SM_CYMINTRACK, dpi), workArea);
+  const ScreenRect taken =
+      RectAfterDpiChange(ScreenRectOf(current), ScreenRectOf(suggested), pixelsPerInch_, dpi,
+                         SystemMetricForDpi(SM_CXMINTRACK, dpi), SystemMetricForDpi(SM_CYMINTRACK, dpi), workArea);
   return {taken.left, taken.top, taken.right, taken.bottom};
 }
 
@@ -127,9 +128,9 @@ HWND TCustomForm::ParentHandle() { return Application.Handle(); }
 
 HWND TCustomForm::ToolTip() {
   if (!toolTip_) {
-    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                               ProgramInstance(), nullptr);
+    toolTip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, ProgramInstance(), nullptr);
     // The form's font shows the Japanese hints whatever the system's tool-tip font is.
     SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
   }
@@ -235,7 +236,8 @@ void TCustomForm::BroadcastDialogKey(int key) {
 }
 
 bool TCustomForm::IsShortCut(const MSG& message) {
-  if (!menu_ || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || message.wParam > 0xFF) return false;
+  if (!menu_ || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || message.wParam > 0xFF)
+    return false;
   TShortCut shortCut = static_cast<TShortCut>(message.wParam);
   if (GetKeyState(VK_CONTROL) < 0) shortCut |= scCtrl;
   if (GetKeyState(VK_SHIFT) < 0) shortCut |= scShift;
@@ -282,9 +284,7 @@ void TCustomForm::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case WM_CLOSE:
-      Close();
-      return;
+    case WM_CLOSE: Close(); return;
     case WM_DPICHANGED:
       // Moved to a monitor of another DPI: the system suggests the rectangle of the same size there.
       // Any program can send the message: a DPI no monitor has is ignored, a rectangle checked.

@@ -41,7 +41,8 @@ bool TOpenDialog::Execute() {
   request.lpstrFile = path.data();
   request.nMaxFile = static_cast<DWORD>(path.size());
   request.lpstrDefExt = DefaultExt.empty() ? nullptr : defaultExt.c_str();
-  request.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | ((Options & ofOverwritePrompt) ? OFN_OVERWRITEPROMPT : 0) |
+  request.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
+                  ((Options & ofOverwritePrompt) ? OFN_OVERWRITEPROMPT : 0) |
                   ((Options & ofHideReadOnly) ? OFN_HIDEREADONLY : 0);
   if (!Show(request)) return false;
   FileName = WideToUtf8(path.data());

@@ -11,7 +11,8 @@ std::int64_t WidthOf(const ScreenRect& rect) { return std::int64_t{rect.right} -
 std::int64_t HeightOf(const ScreenRect& rect) { return std::int64_t{rect.bottom} - rect.top; }
 
 bool Meets(const ScreenRect& first, const ScreenRect& second) {
-  return first.left < second.right && second.left < first.right && first.top < second.bottom && second.top < first.bottom;
+  return first.left < second.right && second.left < first.right && first.top < second.bottom &&
+         second.top < first.bottom;
 }
 
 // A length scaled as the system scales (MulDiv: rounded half away from zero), within [least, most].

@@ -28,8 +28,8 @@ void TFont::SetPixelsPerInch(int dpi) {
 
 HFONT TFont::Handle() {
   if (!handle_) {
-    handle_.reset(CreateFontW(ScaleToDpi(height_, pixelsPerInch_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset_, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+    handle_.reset(CreateFontW(ScaleToDpi(height_, pixelsPerInch_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset_,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                               Utf8ToWide(name_).c_str()));
   }
   return handle_.get();

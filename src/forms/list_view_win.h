@@ -71,7 +71,7 @@ class TListItems {
   void ForgetRows();
   TListView* view_;
   std::vector<std::unique_ptr<TListItem>> items_;  // every row, in the view's order
-  std::vector<TListItem*> shown_;                   // the rows in view, in the same order
+  std::vector<TListItem*> shown_;                  // the rows in view, in the same order
   int updateDepth_ = 0;
   bool cleared_ = false;  // within the update
 };
@@ -113,7 +113,8 @@ enum TViewStyle { vsReport };
 enum TSearchDirection { sdAll, sdBelow };
 enum TItemState { isNone = 0, isSelected = 1 };
 
-using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
+using TLVCompareEvent =
+    std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 // Whether a row is in view; an empty one keeps every row.
 using TLVFilter = std::function<bool(const TListItemData& row)>;

@@ -197,10 +197,10 @@ void TMenuItem::AppendTo(HMENU menu) {
   } else {
     info.fMask |= MIIM_STRING;
     info.dwTypeData = text.data();
-    info.fType = (radioItem_ ? MFT_RADIOCHECK : 0) |
-                 (break_ == mbBreak ? MFT_MENUBREAK : break_ == mbBarBreak ? MFT_MENUBARBREAK : 0);
-    info.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0) |
-                  (default_ ? MFS_DEFAULT : 0);
+    info.fType = (radioItem_ ? MFT_RADIOCHECK : 0) | (break_ == mbBreak      ? MFT_MENUBREAK
+                                                      : break_ == mbBarBreak ? MFT_MENUBARBREAK
+                                                                             : 0);
+    info.fState = (enabled_ ? MFS_ENABLED : MFS_GRAYED) | (checked_ ? MFS_CHECKED : 0) | (default_ ? MFS_DEFAULT : 0);
     if (bitmap_) {
       info.fMask |= MIIM_BITMAP;
       info.hbmpItem = bitmap_.get();
@@ -238,8 +238,8 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, false) {}
 void TPopupMenu::Popup(int x, int y) {
   HWND owner = Application.Handle();
   if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->HandleAllocated()) owner = form->Handle();
-  UINT command = TrackPopupMenu(Handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0,
-                                owner, nullptr);
+  UINT command =
+      TrackPopupMenu(Handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, owner, nullptr);
   if (command == 0) return;
   if (TMenuItem* item = FindItem(command)) item->Click();
 }

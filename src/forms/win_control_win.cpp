@@ -125,19 +125,14 @@ bool TWinControl::WantsShortCut(WORD) { return false; }
 bool TWinControl::Reflect(TMessage& Message) {
   TWinControl* control = nullptr;
   switch (Message.Msg) {
-    case WM_COMMAND:
-      control = FromHandle(reinterpret_cast<HWND>(Message.LParam));
-      break;
-    case WM_NOTIFY:
-      control = FromHandle(reinterpret_cast<NMHDR*>(Message.LParam)->hwndFrom);
-      break;
+    case WM_COMMAND: control = FromHandle(reinterpret_cast<HWND>(Message.LParam)); break;
+    case WM_NOTIFY: control = FromHandle(reinterpret_cast<NMHDR*>(Message.LParam)->hwndFrom); break;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
       if (item->CtlType != ODT_MENU) control = FromHandle(item->hwndItem);
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (!control || control == this || !control->Notified(Message)) return false;
   if (Message.Msg == WM_DRAWITEM) Message.Result = TRUE;
@@ -155,9 +150,7 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       break;
     }
-    case WM_SIZE:
-      Realign();
-      break;
+    case WM_SIZE: Realign(); break;
   }
   DefaultHandler(Message);
 }

@@ -7,8 +7,8 @@ namespace zarvik {
 TWindowHook::TWindowHook(HWND window, TWndMethod method)
     : window_(window),
       instance_(MakeObjectInstance(std::move(method))),
-      replaced_(reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance_)))) {}
+      replaced_(
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance_)))) {}
 
 TWindowHook::~TWindowHook() {
   if (replaced_) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(replaced_));

@@ -30,7 +30,13 @@ bool Is(std::string_view character, char c) { return character.size() == 1 && ch
 // parentheses in blocks). The writer puts every one of them inside quotes and never writes a caret.
 constexpr bool IsCmdMetacharacter(unsigned char c) {
   switch (c) {
-    case '&': case '|': case '<': case '>': case '(': case ')': case '^': return true;
+    case '&':
+    case '|':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case '^': return true;
     default: return false;
   }
 }
@@ -82,7 +88,8 @@ bool ReadText(std::string_view bytes, const CodePage& page, std::vector<unsigned
   text.nextByteTaken.clear();
   text.backslashesBefore.clear();
   text.quotes = 0;
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
   if (!ascii) {
     taken.assign(bytes.size() + 1, 0);
     for (const CodePage& reader : kDoubleByteCuttings) {
@@ -388,7 +395,8 @@ void ArgumentPlan::Write(const Text& text, QuoteState end, std::string& line) {
 // take a blank into a character and so join two stretches of the line.
 bool CaretsFollowAtMostOneQuote(std::string_view line) {
   if (line.find('^') == std::string_view::npos) return true;
-  const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+  const bool ascii =
+      std::all_of(line.begin(), line.end(), [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
   for (const CodePage& reader : kCuttings) {
     int quotes = 0;
     for (std::size_t at = 0; at < line.size();) {
@@ -396,9 +404,15 @@ bool CaretsFollowAtMostOneQuote(std::string_view line) {
       const std::size_t length = IsAscii(byte) ? 1 : reader.CharacterLength(line, at);
       if (length == 1) {
         switch (byte) {
-          case ' ': case '&': case '|': case '<': case '>': quotes = 0; break;
+          case ' ':
+          case '&':
+          case '|':
+          case '<':
+          case '>': quotes = 0; break;
           case '"': ++quotes; break;
-          case '^': if (quotes >= 2) return false; break;
+          case '^':
+            if (quotes >= 2) return false;
+            break;
           default: break;
         }
       }
@@ -513,8 +527,7 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
     case BatchRefusal::unsafeInSomeCodePage:
       return "a percent sign right after a non-ASCII character, which a console of another code page may read "
              "together with it, so that a lone percent sign would expand a variable";
-    case BatchRefusal::noAnsiForm:
-      return std::string(kNoAnsiFormReason);
+    case BatchRefusal::noAnsiForm: return std::string(kNoAnsiFormReason);
     case BatchRefusal::caretBesideQuotes:
       return "a caret next to quotes in the class name or title, which the command interpreter of Wine may "
              "read otherwise than that of Windows, so that another command could run";
@@ -527,7 +540,8 @@ std::string WhyLeftOut(BatchRefusal refusal, const CodePage& console) {
 std::string BatchLeftOutMessage(const BatchFile& batch, const CodePage& console) {
   const int total = batch.LeftOutTotal();
   std::string message = LeftOutCount(total, "batch file");
-  const int reasons = static_cast<int>(std::count_if(batch.leftOut.begin(), batch.leftOut.end(), [](int n) { return n > 0; }));
+  const int reasons =
+      static_cast<int>(std::count_if(batch.leftOut.begin(), batch.leftOut.end(), [](int n) { return n > 0; }));
   const char* separator = reasons > 1 ? ": " : " ";
   for (std::size_t kind = 0; kind < kBatchRefusalKinds; ++kind) {
     if (batch.leftOut[kind] == 0) continue;

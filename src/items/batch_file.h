@@ -39,7 +39,7 @@ enum class BatchRefusal {
 inline constexpr std::size_t kBatchRefusalKinds = 6;
 
 struct BatchFile {
-  std::string contents;                          // one line per written window, CR LF each
+  std::string contents;                           // one line per written window, CR LF each
   std::array<int, kBatchRefusalKinds> leftOut{};  // the windows left out, by reason
   int LeftOutTotal() const;
 };

@@ -7,7 +7,9 @@ bool CodePage::IsDoubleByte() const { return id_ == 932 || id_ == 936 || id_ == 
 bool CodePage::IsLeadByte(unsigned char byte) const {
   switch (id_) {
     case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936: case 949: case 950: return byte >= 0x81 && byte <= 0xFE;
+    case 936:
+    case 949:
+    case 950: return byte >= 0x81 && byte <= 0xFE;
     default: return false;
   }
 }

@@ -53,7 +53,8 @@ bool ItemLineSet::Contains(std::string_view line) const {
 
 std::string_view ItemLineSet::LineAt(std::uint32_t offset) const {
   const char* start = buffer_.data() + offset;
-  return {start, static_cast<std::size_t>(static_cast<const char*>(std::memchr(start, kTerminator, buffer_.size() - offset)) - start)};
+  return {start, static_cast<std::size_t>(
+                     static_cast<const char*>(std::memchr(start, kTerminator, buffer_.size() - offset)) - start)};
 }
 
 std::size_t ItemLineSet::Slot(std::string_view line) const {

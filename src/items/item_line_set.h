@@ -35,8 +35,8 @@ class ItemLineSet : public ItemLineSink {
   std::string_view LineAt(std::uint32_t offset) const;
   void Grow();
 
-  std::string buffer_;            // the distinct lines, each followed by a CR; then the line being read
-  std::size_t lineStart_ = 0;     // where the line being read begins
+  std::string buffer_;                // the distinct lines, each followed by a CR; then the line being read
+  std::size_t lineStart_ = 0;         // where the line being read begins
   std::vector<std::uint32_t> slots_;  // 1 + a line's offset in buffer_; 0 for a free slot
   std::size_t count_ = 0;
 };

@@ -126,8 +126,9 @@ bool IsPassingRefusal(DWORD error) {
 SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
   // Opening the path follows symbolic links and junctions (also Unix symbolic links under Wine); the
   // handle then tells where the file really is.
-  KernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  KernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return SaveTarget{path};
@@ -143,8 +144,9 @@ SaveTarget Win32SaveSteps::Locate(const std::wstring& path) {
 // The attribute is checked first: Wine run as root opens read-only files for writing.
 void Win32SaveSteps::RefuseUnwritable(const SaveTarget& target) {
   if (target.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ThrowError(ERROR_ACCESS_DENIED);
-  KernelHandle probe(CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  KernelHandle probe(CreateFileW(target.path.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!probe) ThrowLastError();
 }
 
@@ -185,7 +187,8 @@ bool IsLeftover(HANDLE file, const std::wstring& path, const std::wstring& folde
   at.QuadPart = static_cast<LONGLONG>(size - kSaveTemporaryMark.size());
   char tail[kSaveTemporaryMark.size()];
   DWORD read = 0;
-  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, tail, sizeof tail, &read, nullptr)) return false;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, tail, sizeof tail, &read, nullptr))
+    return false;
   return std::string_view(tail, read) == kSaveTemporaryMark;
 }
 
@@ -266,8 +269,8 @@ bool Win32SaveSteps::PlaceNew(const std::wstring& fresh, const std::wstring& nam
 
 // Creating the file through the link follows it, as opening one does.
 std::wstring Win32SaveSteps::CreateThroughLink(const std::wstring& link) {
-  KernelHandle made(CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  KernelHandle made(CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!made) ThrowLastError();
   std::wstring path = FinalPath(made.Get()).value_or(link);
   CloseFile(made);

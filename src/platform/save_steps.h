@@ -86,9 +86,9 @@ void RemoveSaveLeftovers(SaveSteps& steps, const std::wstring& folder, const std
 // Saves the bytes under the path so that its name holds the old bytes or the new ones at every moment
 // (a symbolic link that names no file may come to name an empty one first):
 // the new bytes go to a temporary beside the file, which then takes its name. Temporaries that a
-// killed save left in that folder are removed first (RemoveSaveLeftovers). A file with several names, one whose replace is
-// refused and one beside which no file can be made are written in place instead, the old bytes kept
-// in memory and put back when the write fails.
+// killed save left in that folder are removed first (RemoveSaveLeftovers). A file with several names, one whose replace
+// is refused and one beside which no file can be made are written in place instead, the old bytes kept in memory and
+// put back when the write fails.
 void SaveThroughSteps(SaveSteps& steps, const std::wstring& path, std::string_view contents);
 
 }  // namespace zarvik

@@ -27,16 +27,16 @@ struct ScreenRect {
 // wait on a window whose program has stopped answering.
 struct WindowFacts {
   bool exists = false;
-  bool visible = false;    // WS_VISIBLE
+  bool visible = false;  // WS_VISIBLE
   bool minimized = false;
   // Where the window is or, minimized, where it comes back when restored: its normal place.
   ScreenRect rect;
-  bool onMonitor = true;   // rect lies on a monitor; an empty one by its top left corner
+  bool onMonitor = true;                     // rect lies on a monitor; an empty one by its top left corner
   std::optional<std::uint8_t> layeredAlpha;  // the constant alpha of a layered window that has one
   std::optional<bool> cloaked;               // empty where the system cannot tell
-  bool hung = false;       // its thread has taken no message for some seconds
-  bool elevated = false;   // its process has a higher integrity level than this one
-  bool markedHidden = false;  // it bears the mark Hide leaves on a window
+  bool hung = false;                         // its thread has taken no message for some seconds
+  bool elevated = false;                     // its process has a higher integrity level than this one
+  bool markedHidden = false;                 // it bears the mark Hide leaves on a window
 };
 
 // Who a window is, beyond its handle, which the window system gives to another window once it has

@@ -222,7 +222,8 @@ void Win32TopLevelWindows::Move(WindowHandle window, const ScreenRect& rect, boo
 int Win32TopLevelWindows::Collate(std::u16string_view first, std::u16string_view second) const {
   const std::wstring_view a = AsWide(first), b = AsWide(second);
   return CompareStringW(GetThreadLocale(), 0, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) - CSTR_EQUAL;
+                        static_cast<int>(b.size())) -
+         CSTR_EQUAL;
 }
 
 }  // namespace zarvik

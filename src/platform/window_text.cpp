@@ -48,8 +48,11 @@ WindowText::WindowText(std::u16string_view text, std::optional<std::string_view>
                         });
   const std::size_t bytes = ansi && !ownUnits ? ansi->size() : 0;
   void* memory = ::operator new(sizeof(Block) + text.size() * sizeof(char16_t) + bytes);
-  block_ = new (memory) Block{{1}, static_cast<std::uint32_t>(text.size()),
-                              !ansi ? Block::kNoAnsiForm : ownUnits ? Block::kOwnUnits : static_cast<std::int32_t>(bytes)};
+  block_ = new (memory) Block{{1},
+                              static_cast<std::uint32_t>(text.size()),
+                              !ansi      ? Block::kNoAnsiForm
+                              : ownUnits ? Block::kOwnUnits
+                                         : static_cast<std::int32_t>(bytes)};
   std::copy(text.begin(), text.end(), block_->UnitsAt());
   if (bytes > 0) std::copy(ansi->begin(), ansi->end(), block_->BytesAt());
 }

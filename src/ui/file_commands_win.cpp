@@ -35,9 +35,8 @@ void TPlovent1::SaveItem1Click(TObject*) {
   if (!ChoosePath(*SaveDialog1, kItemFileFilter, "itm")) return;
   const std::vector<WindowRecord> records = SelectedRecords();
   context_.files.SaveFile(SaveDialog1->FileName, ItemFileContents(records));
-  const auto leftOut = std::count_if(records.begin(), records.end(), [](const WindowRecord& record) {
-    return !record.HasAnsiForms();
-  });
+  const auto leftOut =
+      std::count_if(records.begin(), records.end(), [](const WindowRecord& record) { return !record.HasAnsiForms(); });
   if (leftOut > 0) throw Exception(ItemFileLeftOutMessage(static_cast<int>(leftOut)));
 }
 

@@ -296,9 +296,7 @@ bool TPlovent1::FilterEditKeyDown(TObject*, WORD Key) {
       FilterEdit->SetText(u"");
       return true;
     case VK_RETURN:
-    case VK_DOWN:
-      SetFocus(ListView1->Handle());
-      return true;
+    case VK_DOWN: SetFocus(ListView1->Handle()); return true;
   }
   return false;
 }

@@ -16,9 +16,7 @@ std::size_t Nearest(std::size_t count, int column) {
 
 }  // namespace
 
-std::uint8_t& SortStateForColumn(SortStates& states, int column) {
-  return states.at(Nearest(states.size(), column));
-}
+std::uint8_t& SortStateForColumn(SortStates& states, int column) { return states.at(Nearest(states.size(), column)); }
 
 int SortFactor(int column, const SortStates& states) {
   return !states.empty() && states[Nearest(states.size(), column)] == 1 ? 1 : -1;

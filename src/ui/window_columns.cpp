@@ -22,7 +22,8 @@ WindowRow::Details& WindowRow::Kept() const {
 // window, not of the row's.
 const std::u16string& WindowRow::Process() const {
   std::optional<std::u16string>& process = Kept().process;
-  if (!process) process = IsListedWindow(windows_, record) ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  if (!process)
+    process = IsListedWindow(windows_, record) ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
   return *process;
 }
 

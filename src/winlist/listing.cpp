@@ -22,8 +22,8 @@ bool ListingAdmits(const ListingContext& context, const WindowText& title, const
   return true;
 }
 
-void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
-                         const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add) {
+void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context, const ItemListQuery& itemListContains,
+                         const std::function<void(WindowRecord)>& add) {
   // The names read in this listing by their atoms: an atom can name another class once its class is gone.
   std::unordered_map<std::uint16_t, WindowText> classNames;
   windows.Enumerate([&](WindowHandle window) {

@@ -34,8 +34,8 @@ bool TitleAdmits(const ListingContext& context, const WindowText& title);
 // Lists the top-level windows: reads each window's title and, where the title admits it, its class
 // name, and hands the record of each window the rule admits to add, in the enumeration's order. Each
 // distinct class name is read once, by its class atom, for this listing only.
-void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context,
-                         const ItemListQuery& itemListContains, const std::function<void(WindowRecord)>& add);
+void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context, const ItemListQuery& itemListContains,
+                         const std::function<void(WindowRecord)>& add);
 
 // The record's window is still there: its handle names a window of the process, thread and class it was
 // listed with. Once the window has ended, the handle can name another program's new window.

@@ -43,8 +43,9 @@ std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window, Wind
 
 std::string UnreachedElevatedText(int count) {
   const bool one = count == 1;
-  return std::to_string(count) + (one ? " window did not take the change, since its program runs"
-                                      : " windows did not take the change, since their programs run") +
+  return std::to_string(count) +
+         (one ? " window did not take the change, since its program runs"
+              : " windows did not take the change, since their programs run") +
          " as administrator. File > Run as Administrator starts Zarvik again so that it can reach " +
          (one ? "it." : "them.");
 }

@@ -8,8 +8,8 @@ namespace zarvik {
 
 // Why a window cannot be seen: empty for one that can; otherwise its reasons, joined by ", ", in this
 // order: "hidden" ("hidden by Zarvik" for a window that bears the mark Hide leaves), "minimized",
-// "off-screen", "zero size", "transparent", "cloaked", "not responding", "elevated". Where the system cannot tell whether the
-// window is cloaked, that reason is not given. For a window that has gone: "gone", alone.
+// "off-screen", "zero size", "transparent", "cloaked", "not responding", "elevated". Where the system cannot tell
+// whether the window is cloaked, that reason is not given. For a window that has gone: "gone", alone.
 std::u16string StateText(const WindowFacts& facts);
 
 // A window that bears the mark and reads visible was shown by its own program: the mark is to go. A

@@ -30,7 +30,9 @@ HWND FindDialogOf(DWORD processId, const std::function<bool(HWND)>& test) {
 
 MessageBoxView WaitForMessageBox(DWORD processId, milliseconds timeout) {
   HWND box = WaitForWindow(
-      [&] { return FindDialogOf(processId, [](HWND dialog) { return GetDlgItem(dialog, kMessageBoxText) != nullptr; }); },
+      [&] {
+        return FindDialogOf(processId, [](HWND dialog) { return GetDlgItem(dialog, kMessageBoxText) != nullptr; });
+      },
       "a message box", timeout);
   return {box, WindowTextUtf8(box), ControlTextUtf8(GetDlgItem(box, kMessageBoxText))};
 }
@@ -55,7 +57,8 @@ FileDialog FileDialog::WaitFor(DWORD processId, milliseconds timeout) {
 HWND FileDialog::FileNameEdit() const {
   HWND combo = GetDlgItem(dialog_, kFileNameCombo);
   if (combo == nullptr) return GetDlgItem(dialog_, kFileNameEdit);
-  if (ClassNameBytes(combo) == "ComboBoxEx32") return reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETEDITCONTROL, 0, 0));
+  if (ClassNameBytes(combo) == "ComboBoxEx32")
+    return reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETEDITCONTROL, 0, 0));
   HWND edit = FindChild(combo, "Edit");
   return edit != nullptr ? edit : combo;
 }

@@ -70,7 +70,7 @@ struct ProcessOptions {
   std::string exePath;
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
-  std::string workingFolder;                                      // the test's own when empty
+  std::string workingFolder;                                     // the test's own when empty
   std::optional<WORD> showCommand;  // the show state the program is started with (SW_SHOWMAXIMIZED...)
   // The Unix locale (LC_ALL) that Wine takes the program's code pages from, "ja_JP.UTF-8" for a Japanese
   // system; the test's own when empty. Ignores showCommand.
@@ -170,8 +170,8 @@ struct TakenMessage {
 };
 
 // Message hooks (input_probe.dll) on the thread of another process's window, noting each key, mouse
-// button and command message that the thread takes from its queue, and each start of a menu's loop. Under Wine on a virtual display an
-// input is now and then lost on its way; through the probe the driver sends again only an input that
+// button and command message that the thread takes from its queue, and each start of a menu's loop. Under Wine on a
+// virtual display an input is now and then lost on its way; through the probe the driver sends again only an input that
 // never reached the program, and a test fails when the program took an input and did nothing with it.
 class InputProbe {
  public:
@@ -269,9 +269,9 @@ void ChooseMenuItem(HWND window, char menuKey, char itemKey);
 void ChooseMenuItemFromMenuBar(HWND window, char menuKey, char itemKey);
 
 struct ListRow {
-  std::string title;      // the row's caption
-  std::string className;  // first sub-item
-  std::string handleText; // second sub-item
+  std::string title;       // the row's caption
+  std::string className;   // first sub-item
+  std::string handleText;  // second sub-item
 };
 
 // The rows' titles, in the rows' order.
@@ -302,13 +302,13 @@ class RemoteListView {
   // Through LVM_GETITEMTEXTW, as UTF-8.
   std::string ItemTextUtf8(int row, int column) const;
   std::vector<std::string> ColumnUtf8(int column) const;
-  std::vector<int> Selected() const;  // in list order
-  int Focused() const;                 // the focused row, -1 when none
-  RECT ItemRect(int row) const;        // the whole row, screen coordinates
+  std::vector<int> Selected() const;          // in list order
+  int Focused() const;                        // the focused row, -1 when none
+  RECT ItemRect(int row) const;               // the whole row, screen coordinates
   void Select(const std::vector<int>& rows);  // exactly these rows, the first of them focused
   int HeaderItemCount() const;
   std::string ColumnCaptionUtf8(int column) const;
-  RECT HeaderItemRect(int column) const;  // screen coordinates
+  RECT HeaderItemRect(int column) const;     // screen coordinates
   POINT HeaderItemCentre(int column) const;  // where ClickHeader clicks
   // A left click with the mouse on the column's header, as the user sorts; returns once the header has
   // taken it (see ClickReaching).
@@ -391,7 +391,17 @@ struct FixtureWindow {
   // zeroSize: no width or height; transparent: layered with alpha 0. parts: shown, with a child control
   // over the lower half of its client area and an owned pop-up without a title to the right of it.
   enum class Mode {
-    shown, hidden, maximized, minimized, hung, offscreen, hiddenOffscreen, minimizedOffscreen, zeroSize, transparent, parts
+    shown,
+    hidden,
+    maximized,
+    minimized,
+    hung,
+    offscreen,
+    hiddenOffscreen,
+    minimizedOffscreen,
+    zeroSize,
+    transparent,
+    parts
   } mode = Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
@@ -400,9 +410,9 @@ struct FixtureWindow {
 struct FixtureOptions {
   std::vector<FixtureWindow> windows;  // titles and classes in the code page of the fixture's locale
   std::string locale;                  // see ProcessOptions::locale
-  int count = 0;             // windows of varied titles and classes in addition, every fourth one hidden
-  bool countHidden = false;  // the counted windows all hidden: made faster than shown ones
-  bool churn = false;        // keep destroying, creating and renaming windows until stopped
+  int count = 0;                       // windows of varied titles and classes in addition, every fourth one hidden
+  bool countHidden = false;            // the counted windows all hidden: made faster than shown ones
+  bool churn = false;                  // keep destroying, creating and renaming windows until stopped
   // Another program's window to close, whose handle the first window then takes where the window system
   // gives it back (Wine does; see tests/fixture/fixture.cpp): the first window's handle tells.
   HWND takeHandle = nullptr;

@@ -12,7 +12,8 @@ namespace zarvik::e2e {
 
 void RunUnixProgram(const std::vector<std::string>& arguments) {
   std::string commandLine;
-  for (const std::string& argument : arguments) commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
+  for (const std::string& argument : arguments)
+    commandLine += (commandLine.empty() ? "" : " ") + QuoteArgument(argument);
   if (!StartUnixProgram(L"Z:" + Wide(arguments.front()), Wide(commandLine)))
     throw std::runtime_error("cannot start " + arguments.front() + ": error " + std::to_string(GetLastError()));
 }
@@ -61,7 +62,8 @@ std::wstring ProbePath(const std::string& folder) { return Wide(folder + "\\immu
 // A new file can be made in the folder. The probe is removed when it is closed, unless the folder
 // became immutable just then: the caller looks for it.
 bool CanMakeFileIn(const std::string& folder) {
-  HANDLE file = CreateFileW(ProbePath(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE file =
+      CreateFileW(ProbePath(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
@@ -98,12 +100,16 @@ FullDisk SmallFullDisk() {
   const char* root = std::getenv("ZARVIK_FULL_DISK");
   if (root && *root) return {root, {}};
   const char* missing = std::getenv("ZARVIK_NO_FULL_DISK");
-  return {{}, missing && *missing ? missing : "no small disk: ZARVIK_FULL_DISK is not set (scripts/test-tree.sh sets it from scripts/full-disk.sh)"};
+  return {{},
+          missing && *missing
+              ? missing
+              : "no small disk: ZARVIK_FULL_DISK is not set (scripts/test-tree.sh sets it from scripts/full-disk.sh)"};
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file =
+      CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information{};
   BOOL known = GetFileInformationByHandle(file, &information);
@@ -125,7 +131,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -29,7 +29,8 @@ InputProbe::InputProbe(HWND window) : thread_(GetWindowThreadProcessId(window, n
   view_ = MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, sizeof(probe::Log));
   module_ = LoadLibraryW(Wide(PathBesideTests("input_probe.dll")).c_str());
   auto hook = [&](int kind, const char* name) -> HHOOK {
-    auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+    auto procedure =
+        module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
     return procedure ? SetWindowsHookExW(kind, procedure, module_, thread_) : nullptr;
   };
   hook_ = hook(WH_GETMESSAGE, "ProbeMessages");
@@ -65,7 +66,8 @@ std::vector<TakenMessage> InputProbe::TakenSince(std::size_t mark) const {
   for (std::size_t i = mark, count = static_cast<std::size_t>(log.count); i < count; ++i) {
     const probe::Record& record = log.records[i];
     taken.push_back({record.message, reinterpret_cast<HWND>(static_cast<UINT_PTR>(record.window)),
-                     static_cast<WPARAM>(record.wParam), static_cast<LPARAM>(record.lParam), record.inMenuMode != FALSE});
+                     static_cast<WPARAM>(record.wParam), static_cast<LPARAM>(record.lParam),
+                     record.inMenuMode != FALSE});
   }
   if (static_cast<LONG>(mark) < probe::kCapacity && log.count >= probe::kCapacity)
     throw std::runtime_error("the input probe's notes are full");
@@ -84,8 +86,10 @@ FaultHook::FaultHook(HWND window) {
   const char* fault = std::getenv("ZARVIK_E2E_FAULT");
   if (fault == nullptr || *fault == '\0') return;
   module_ = LoadLibraryW(Wide(PathBesideTests("fault_hook.dll")).c_str());
-  auto procedure = module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "IgnoreInput"))) : nullptr;
-  hook_ = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module_, GetWindowThreadProcessId(window, nullptr)) : nullptr;
+  auto procedure =
+      module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "IgnoreInput"))) : nullptr;
+  hook_ = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module_, GetWindowThreadProcessId(window, nullptr))
+                    : nullptr;
   if (hook_ == nullptr) throw std::runtime_error(std::string("cannot put the fault ") + fault + " into the program");
   DWORD_PTR result = 0;
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);

@@ -31,7 +31,7 @@ class RemoteItem {
     item.cchTextMax = std::min(size, kTextSize);
     buffer_.Write(0, &item, sizeof item);
     auto length = static_cast<int>(std::is_same_v<Unit, char> ? SendMessageA(listView, message, row, buffer_.Param())
-                                                               : SendMessageW(listView, message, row, buffer_.Param()));
+                                                              : SendMessageW(listView, message, row, buffer_.Param()));
     std::basic_string<Unit> text(std::min(std::max(length, 0), item.cchTextMax - 1), Unit{});
     buffer_.Read(sizeof(Item), text.data(), text.size() * sizeof(Unit));
     return text;
@@ -105,7 +105,8 @@ std::vector<ListRow> RemoteListView::RowsUtf8() const {
   RemoteItem item(process_);
   std::vector<ListRow> rows;
   for (int row = 0, count = Count(); row < count; ++row) {
-    rows.push_back({item.TextUtf8(listView_, row, 0), item.TextUtf8(listView_, row, 1), item.TextUtf8(listView_, row, 2)});
+    rows.push_back(
+        {item.TextUtf8(listView_, row, 0), item.TextUtf8(listView_, row, 1), item.TextUtf8(listView_, row, 2)});
   }
   return rows;
 }
@@ -148,7 +149,8 @@ RECT RemoteListView::ItemRect(int row) const {
   RemoteBuffer buffer(process_, sizeof(RECT));
   RECT rect{LVIR_BOUNDS};
   buffer.Write(0, &rect, sizeof rect);
-  if (!SendMessageW(listView_, LVM_GETITEMRECT, row, buffer.Param())) throw std::runtime_error("the list has no row " + std::to_string(row));
+  if (!SendMessageW(listView_, LVM_GETITEMRECT, row, buffer.Param()))
+    throw std::runtime_error("the list has no row " + std::to_string(row));
   buffer.Read(0, &rect, sizeof rect);
   MapWindowPoints(listView_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
   return rect;

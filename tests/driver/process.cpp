@@ -109,8 +109,8 @@ std::string PathBesideTests(std::string_view fileName) {
 }
 
 std::string ScratchFolder(std::string_view name) {
-  std::filesystem::path folder = std::filesystem::path(PathBesideTests("")).parent_path().parent_path() /
-                                 "e2e-scratch" / std::string(name);
+  std::filesystem::path folder =
+      std::filesystem::path(PathBesideTests("")).parent_path().parent_path() / "e2e-scratch" / std::string(name);
   RemoveFolder(folder.string());
   std::filesystem::create_directories(folder);
   return folder.string();
@@ -160,8 +160,8 @@ HANDLE TokenOfElevation(bool elevated) {
   if (ownIsIt) return nullptr;
   if (!got) throw std::runtime_error("the token has no linked token: error " + std::to_string(GetLastError()));
   HANDLE primary = nullptr;
-  BOOL duplicated = DuplicateTokenEx(linked.LinkedToken, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
-                                     TokenPrimary, &primary);
+  BOOL duplicated =
+      DuplicateTokenEx(linked.LinkedToken, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenPrimary, &primary);
   CloseHandle(linked.LinkedToken);
   if (!duplicated) throw std::runtime_error("cannot duplicate the linked token");
   if (TokenElevated(primary) != elevated) {
@@ -282,13 +282,15 @@ void Process::StartUnderLocale(const ProcessOptions& options) {
   DeleteFileA(exitCodeFile_.c_str());
   // Wine leaves its own variables (WINEDLLOVERRIDES...) out of a Unix program's environment: env sets
   // the added ones again.
-  std::string commandLine = "sh -c " + QuoteArgument("LC_ALL=$1 env \"${@:3}\"; echo $? >\"$2.part\"; mv \"$2.part\" \"$2\"") +
+  std::string commandLine = "sh -c " +
+                            QuoteArgument("LC_ALL=$1 env \"${@:3}\"; echo $? >\"$2.part\"; mv \"$2.part\" \"$2\"") +
                             " bash " + QuoteArgument(options.locale) + " " + QuoteArgument(UnixPath(exitCodeFile_));
   for (const auto& [name, value] : options.environment) commandLine += " " + QuoteArgument(name + "=" + value);
   commandLine += " wine " + QuoteArgument(options.exePath);
   for (const std::string& argument : options.arguments) commandLine += " " + QuoteArgument(argument);
   std::wstring environment = EnvironmentBlock(options.environment);
-  if (!StartUnixProgram(L"Z:\\bin\\bash", WideFromAnsi(commandLine), options.environment.empty() ? nullptr : environment.data(),
+  if (!StartUnixProgram(L"Z:\\bin\\bash", WideFromAnsi(commandLine),
+                        options.environment.empty() ? nullptr : environment.data(),
                         WideFromAnsi(options.workingFolder)))
     throw std::runtime_error("cannot start " + options.exePath + " under " + options.locale + ": error " +
                              std::to_string(GetLastError()));
@@ -298,9 +300,9 @@ bool StartUnixProgram(const std::wstring& program, std::wstring commandLine, con
                       const std::wstring& workingFolder) {
   STARTUPINFOW startup{sizeof startup};
   PROCESS_INFORMATION nothingOwned{};
-  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, environment ? CREATE_UNICODE_ENVIRONMENT : 0,
-                        const_cast<wchar_t*>(environment), workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                        &nothingOwned);
+  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        environment ? CREATE_UNICODE_ENVIRONMENT : 0, const_cast<wchar_t*>(environment),
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &nothingOwned);
 }
 
 std::unique_ptr<Process> Process::Existing(DWORD id) {

@@ -61,7 +61,8 @@ std::string FixtureEscape(std::string_view bytes) {
 
 std::vector<FixtureWindow> UnicodeTitledWindows(const std::string& className) {
   std::vector<FixtureWindow> windows;
-  for (const UnicodeTitle& title : kUnicodeTitles) windows.push_back({title.utf8, className, FixtureWindow::Mode::shown, true});
+  for (const UnicodeTitle& title : kUnicodeTitles)
+    windows.push_back({title.utf8, className, FixtureWindow::Mode::shown, true});
   return windows;
 }
 
@@ -139,9 +140,11 @@ std::vector<std::vector<std::string>> ReadDruskLog(const std::string& path) {
 }
 
 Zarvik::Zarvik(std::vector<std::string> arguments, milliseconds timeout, std::string locale)
-    : Zarvik(Options{}, ProcessOptions{.exePath = PathBesideTests("zarvik.exe"), .arguments = std::move(arguments),
-                            .locale = std::move(locale)},
-             timeout) {}
+    : Zarvik(
+          Options{},
+          ProcessOptions{
+              .exePath = PathBesideTests("zarvik.exe"), .arguments = std::move(arguments), .locale = std::move(locale)},
+          timeout) {}
 
 Zarvik::Zarvik(Options, const ProcessOptions& options, milliseconds timeout) : process_(options) {
   // The application's own window bears the same caption but has no size.

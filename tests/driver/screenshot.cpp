@@ -43,7 +43,8 @@ Screenshot::Screenshot(HWND window) {
   BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB};
   stride_ = (width * 3 + 3) & ~3;
   rows_.resize(static_cast<std::size_t>(stride_) * height);
-  if (!GetDIBits(copy.memory, copy.bitmap, 0, height, rows_.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
+  if (!GetDIBits(copy.memory, copy.bitmap, 0, height, rows_.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                 DIB_RGB_COLORS))
     throw std::runtime_error("cannot read the screen's pixels");
 }
 

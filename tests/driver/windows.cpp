@@ -64,9 +64,17 @@ INPUT KeyInput(WORD key, bool up) {
   input.ki.wVk = key;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
   switch (key) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_APPS:
-      input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_APPS: input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   }
   if (up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
   return input;
@@ -150,8 +158,8 @@ void BringToForeground(HWND window) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
   if (!WaitUntil([&] { return TakesKeys(window); }, milliseconds(5000)))
-    throw std::runtime_error("cannot bring the window \"" + WindowTextUtf8(window) + "\" to the foreground: " +
-                             InputStateText(window));
+    throw std::runtime_error("cannot bring the window \"" + WindowTextUtf8(window) +
+                             "\" to the foreground: " + InputStateText(window));
   // Under Wine the window system tells the process that had the foreground of its loss some time later;
   // if that process has the foreground again by then, it hands it to the desktop. The new window's
   // process passes the change on first, then the old one takes the notice in.
@@ -262,8 +270,12 @@ void SendButton(bool right) {
 // The flag that a mouse message's wParam carries while the key is held.
 WPARAM HeldFlag(WORD key) {
   switch (key) {
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return MK_CONTROL;
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return MK_SHIFT;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return MK_CONTROL;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: return MK_SHIFT;
     default: return 0;
   }
 }
@@ -361,8 +373,8 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
   const UINT press = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
   POINT client = screenPoint;
   ScreenToClient(target, &client);
-  const std::string what = "a click on \"" + ClassNameBytes(target) + "\" at " + std::to_string(client.x) + "," +
-                           std::to_string(client.y);
+  const std::string what =
+      "a click on \"" + ClassNameBytes(target) + "\" at " + std::to_string(client.x) + "," + std::to_string(client.y);
   WPARAM heldFlags = 0;
   for (WORD key : held) heldFlags |= HeldFlag(key);
   const std::size_t first = probe.Mark();
@@ -375,8 +387,9 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
   auto keysTaken = [&](std::size_t mark) {
     std::vector<TakenMessage> taken = probe.TakenSince(mark);
     return std::all_of(held.begin(), held.end(), [&](WORD key) {
-      return std::any_of(taken.begin(), taken.end(),
-                         [&](const TakenMessage& message) { return message.message == WM_KEYDOWN && message.wParam == key; });
+      return std::any_of(taken.begin(), taken.end(), [&](const TakenMessage& message) {
+        return message.message == WM_KEYDOWN && message.wParam == key;
+      });
     });
   };
   constexpr int kClicks = 3;
@@ -394,7 +407,8 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
       } else {
         SendButton(right);
         lastClick = LastClick{screenPoint, right, std::chrono::steady_clock::now()};
-        if (!WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken)) lost = "which never reached its program";
+        if (!WaitUntil([&] { return !(taken = presses()).empty(); }, kInputTaken))
+          lost = "which never reached its program";
       }
       SendKeys(held, true);
     }
@@ -410,8 +424,10 @@ void ClickReaching(HWND target, POINT screenPoint, std::initializer_list<WORD> h
                                  std::to_string(at.x) + "," + std::to_string(at.y) + " of it instead");
       }
       if ((reached.wParam & (MK_CONTROL | MK_SHIFT)) != heldFlags)
-        throw std::runtime_error(what + " reached its program with other keys held (flags " + std::to_string(reached.wParam) + ")");
-      if (taken.size() > 1) throw std::runtime_error(what + " reached the program " + std::to_string(taken.size()) + " times");
+        throw std::runtime_error(what + " reached its program with other keys held (flags " +
+                                 std::to_string(reached.wParam) + ")");
+      if (taken.size() > 1)
+        throw std::runtime_error(what + " reached the program " + std::to_string(taken.size()) + " times");
       return;
     }
     if (click == kClicks)
@@ -428,14 +444,16 @@ void ClickCentre(HWND window, bool right) {
 
 void ClickTitleBar(HWND window) {
   RECT frame = StateOf(window).rect;
-  POINT caption{(frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  POINT caption{(frame.left + frame.right) / 2,
+                frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
   constexpr int kClicks = 3;
   for (int click = 1;; ++click) {
     ClickAt(caption);
     if (WaitUntil([&] { return TakesKeys(window); }, kKeyTaken)) return;
     std::string state = InputStateText(window);
     if (click == kClicks)
-      throw std::runtime_error("a click on the title bar did not activate \"" + WindowTextUtf8(window) + "\" (" + state + ")");
+      throw std::runtime_error("a click on the title bar did not activate \"" + WindowTextUtf8(window) + "\" (" +
+                               state + ")");
     ReportRepeat("title-bar click", "the window system did not activate the window (" + state + ")");
   }
 }
@@ -510,9 +528,11 @@ void OpenMenuWith(HWND window, const std::string& what,
     if (why == Opening::ignored)
       throw std::runtime_error("the " + what + " did not open though the program took its keys (" + state + ")");
     // The program acted on its keys when the menu's loop started: the window system closed the menu.
-    const std::string lost = why == Opening::closedByItself ? "the " + what + " opened and closed by itself before the driver saw it"
-                                                            : "the keys of the " + what + " never reached the program";
-    if (attempt == kMenuAttempts) throw std::runtime_error(lost + ", " + std::to_string(kMenuAttempts) + " times (" + state + ")");
+    const std::string lost = why == Opening::closedByItself
+                                 ? "the " + what + " opened and closed by itself before the driver saw it"
+                                 : "the keys of the " + what + " never reached the program";
+    if (attempt == kMenuAttempts)
+      throw std::runtime_error(lost + ", " + std::to_string(kMenuAttempts) + " times (" + state + ")");
     ReportRepeat("menu opening", lost + " (" + state + ")");
   }
 }
@@ -527,7 +547,8 @@ bool ChooseItemOfOpenMenu(HWND window, char itemKey) {
   const std::size_t mark = probe.Mark();
   PressKey(key);
   if (!WaitUntil([&] { return !InMenuMode(window) && OpenMenuOf(WindowProcessId(window)) == nullptr; }))
-    throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey + "': " + InputStateText(window));
+    throw std::runtime_error(std::string("the menu stayed open after its item '") + itemKey +
+                             "': " + InputStateText(window));
   bool reachedMenu = false;
   auto taken = [&] {
     for (const TakenMessage& message : probe.TakenSince(mark))
@@ -580,7 +601,8 @@ void ChooseMenuItemWith(HWND window, char menuKey, char itemKey, void (*open)(HW
     open(window, menuKey);
     if (ChooseItemOfOpenMenu(window, itemKey)) return;
     const std::string what = MenuName(menuKey) + " closed before its item '" + itemKey + "' reached it";
-    if (attempt == kMenuAttempts) throw std::runtime_error("the " + what + ", " + std::to_string(kMenuAttempts) + " times");
+    if (attempt == kMenuAttempts)
+      throw std::runtime_error("the " + what + ", " + std::to_string(kMenuAttempts) + " times");
     ReportRepeat("menu item key", "the " + what);
   }
 }

@@ -141,9 +141,9 @@ RECT ParkedRect() {
 std::string Describe(const std::vector<Sample>& samples) {
   std::string text;
   for (const Sample& sample : samples) {
-    text += "\n  \"" + sample.title + "\" " + std::to_string(sample.rect.left) + "," + std::to_string(sample.rect.top) + " " +
-            std::to_string(sample.rect.right - sample.rect.left) + "x" + std::to_string(sample.rect.bottom - sample.rect.top) +
-            (sample.minimized ? " minimized" : "");
+    text += "\n  \"" + sample.title + "\" " + std::to_string(sample.rect.left) + "," + std::to_string(sample.rect.top) +
+            " " + std::to_string(sample.rect.right - sample.rect.left) + "x" +
+            std::to_string(sample.rect.bottom - sample.rect.top) + (sample.minimized ? " minimized" : "");
   }
   return text;
 }
@@ -190,12 +190,10 @@ TEST(Minimize, OnlyTheFormsOwnCommandRunsFromTheFormsRectangle) {
     auto minimizedPlace = std::find_if(samples.begin(), samples.end(), [&](const Sample& s) {
       return s.minimized && !SameRect(s.rect, formRect) && !SameRect(s.rect, ParkedRect());
     });
-    bool onTheForm = std::any_of(samples.begin(), minimizedPlace, [&](const Sample& s) {
-      return SameRect(s.rect, formRect) && s.title == caption;
-    });
+    bool onTheForm = std::any_of(samples.begin(), minimizedPlace,
+                                 [&](const Sample& s) { return SameRect(s.rect, formRect) && s.title == caption; });
     EXPECT_EQ(onTheForm, way.fromTheForm) << "the form's rectangle and caption before minimizing";
-    EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& s) { return s.title != kMainCaption; }),
-              0)
+    EXPECT_EQ(std::count_if(samples.begin(), samples.end(), [](const Sample& s) { return s.title != kMainCaption; }), 0)
         << "the caption the window took is the title itself";
     EXPECT_TRUE(StateOf(main).visible);
     EXPECT_EQ(zarvik.Close(), 0u);

@@ -119,9 +119,21 @@ TEST(Fixture, ChurnKeepsChangingTheWindowsUntilStopped) {
 
 // Arguments that the C run-time's parser splits or unescapes unless they are quoted just right.
 TEST(QuoteArgument, ArgumentsArriveUnchanged) {
-  const std::vector<std::string> arguments = {
-      "plain", "", "two words", "tab\there", "quote\"inside", "\"", "\"\"", "back\\slash", "trailing\\",
-      "trailing blank \\", "back\\\"quote", "\\\\\"", "percent %x%", "high \xE9\xFF", "C:\\Program Files\\x y.itm"};
+  const std::vector<std::string> arguments = {"plain",
+                                              "",
+                                              "two words",
+                                              "tab\there",
+                                              "quote\"inside",
+                                              "\"",
+                                              "\"\"",
+                                              "back\\slash",
+                                              "trailing\\",
+                                              "trailing blank \\",
+                                              "back\\\"quote",
+                                              "\\\\\"",
+                                              "percent %x%",
+                                              "high \xE9\xFF",
+                                              "C:\\Program Files\\x y.itm"};
   std::string folder = ScratchFolder("quote-argument");
   std::string log = folder + "\\drusk.log";
   Process drusk({PathBesideTests("drusk.exe"), arguments, {{"DRUSK_LOG", log}}});

@@ -63,8 +63,8 @@ TEST(ExeResources, VersionResourceAndManifestCarryTheProjectVersion) {
 
   const std::string manifest = ManifestOfTheExe();
   ASSERT_FALSE(manifest.empty()) << "the manifest";
-  const std::string identity = "name=\"Zarvik\" version=\"" + std::to_string(numbers.major) + "." +
-                               std::to_string(numbers.minor) + ".0.0\"";
+  const std::string identity =
+      "name=\"Zarvik\" version=\"" + std::to_string(numbers.major) + "." + std::to_string(numbers.minor) + ".0.0\"";
   EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos) << "common controls 6";
 }
@@ -84,7 +84,8 @@ TEST(ExeResources, TheManifestDeclaresPerMonitorDpiAwareness) {
   EXPECT_EQ(manifest.find("</application>", application), manifest.find("</application>", settingsEnd));
   const std::string inSettings = manifest.substr(settings, settingsEnd - settings);
   for (const char* element :
-       {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+       {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+        "PerMonitor</dpiAwareness>",
         "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"}) {
     EXPECT_EQ(Occurrences(inSettings, element), 1u) << element << " in\n" << manifest;
   }

@@ -84,13 +84,13 @@ void WaitUntilIdle(Zarvik& zarvik) {
   SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
-
 void ChooseFilter(const FileDialog& dialog, int filterIndex) {
   HWND combo = GetDlgItem(dialog.Window(), kFileTypeCombo);
   SendMessageW(combo, CB_SETCURSEL, filterIndex - 1, 0);
   // What a choice with the mouse makes the combo box tell its dialog: the dialog acts on the second.
   for (WORD notification : {CBN_SELCHANGE, CBN_SELENDOK})
-    SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(kFileTypeCombo, notification), reinterpret_cast<LPARAM>(combo));
+    SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(kFileTypeCombo, notification),
+                 reinterpret_cast<LPARAM>(combo));
   ASSERT_EQ(dialog.FilterIndex(), filterIndex);
 }
 
@@ -128,7 +128,8 @@ TEST(SaveItem, WritesTheSelectedRowsInListOrderAndOpenItemListsExactlyThem) {
   ClickTitleHeader(zarvik, {"alpha, with a comma", "bravo", "charlie", "delta"});
   SelectTitles(zarvik, kSaveClass, {"charlie", "alpha, with a comma", "delta"});
   RunCommand(zarvik, kSaveItem, path);
-  const std::string expected = "ZvFileCommands,alpha, with a comma\r\nZvFileCommands,charlie\r\nZvFileCommands,delta\r\n";
+  const std::string expected =
+      "ZvFileCommands,alpha, with a comma\r\nZvFileCommands,charlie\r\nZvFileCommands,delta\r\n";
   EXPECT_EQ(ReadBytes(path), expected) << HexBytes(ReadBytes(path));
   EXPECT_EQ(std::filesystem::file_size(path), (14 + 19 + 3) + (14 + 7 + 3) + (14 + 5 + 3));
 
@@ -194,7 +195,8 @@ TEST(SaveItem, WritesOnlyTheRowsWhoseTextsHaveExactAnsiFormsAndSaysHowManyWereLe
   dialog.Ok();
   WaitUntilClosed(dialog);
   const std::string message = ErrorBoxText(zarvik);
-  EXPECT_EQ(message, std::to_string(leftOut) + " windows were left out of the item file for " + kNoAnsiFormReason + ".");
+  EXPECT_EQ(message,
+            std::to_string(leftOut) + " windows were left out of the item file for " + kNoAnsiFormReason + ".");
   EXPECT_EQ(HexBytes(ReadBytesUtf8Path(path)), HexBytes(expected));
 
   // Opened again, the file lists exactly the windows it was written for.
@@ -265,9 +267,11 @@ TEST(OpenItem, AMissingNameListsByTheEarlierListAndAFailingLoadKeepsTheRows) {
   WaitUntilIdle(zarvik);
   const std::vector<ListRow> after = zarvik.List().Rows();
   EXPECT_EQ(after.size(), before.size());
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end(), [](const ListRow& a, const ListRow& b) {
-    return a.title == b.title && a.className == b.className && a.handleText == b.handleText;
-  })) << "the rows stay as they were";
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                         [](const ListRow& a, const ListRow& b) {
+                           return a.title == b.title && a.className == b.className && a.handleText == b.handleText;
+                         }))
+      << "the rows stay as they were";
 }
 
 // Under a Japanese system the double-byte texts go into the item file as they are and name the same
@@ -320,7 +324,8 @@ double RedShareOfIcon(HWND box) {
   std::vector<COLORREF> shown = pixels(), before;
   auto painted = [&] {
     before = std::exchange(shown, pixels());
-    const std::size_t apart = std::count_if(shown.begin(), shown.end(), [&](COLORREF pixel) { return pixel != shown.front(); });
+    const std::size_t apart =
+        std::count_if(shown.begin(), shown.end(), [&](COLORREF pixel) { return pixel != shown.front(); });
     return !shown.empty() && shown == before && apart * 4 > shown.size();
   };
   if (!WaitUntil(painted, kDefaultTimeout, milliseconds(50))) return 0;
@@ -354,7 +359,8 @@ TEST(ErrorBox, IsModalToTheProgramsWindowsAndShowsTheStopIcon) {
   dialog.Ok();
   MessageBoxView box = WaitForMessageBox(zarvik.process().Id());
   EXPECT_EQ(box.textUtf8, "I/O ｴﾗｰ (32)");
-  EXPECT_EQ(GetWindow(box.window, GW_OWNER), GetWindow(zarvik.MainWindow(), GW_OWNER)) << "owned by the application window";
+  EXPECT_EQ(GetWindow(box.window, GW_OWNER), GetWindow(zarvik.MainWindow(), GW_OWNER))
+      << "owned by the application window";
   EXPECT_GT(RedShareOfIcon(box.window), 0.2) << "the stop icon";
   EXPECT_FALSE(IsWindowEnabled(zarvik.MainWindow())) << "the main window is disabled while the box is up";
 
@@ -406,7 +412,8 @@ TEST(OpenItem, AFileTooLargeForMemoryKeepsTheEarlierList) {
   WriteBytes(folder + "\\two.itm", "ZvFileCommands,bravo\r\nZvFileCommands,delta\r\n");
   const std::string huge = folder + "\\huge.itm";
   // 3 GiB of distinct lines, each as long as a line that can name a window may be.
-  HANDLE file = CreateFileW(Wide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(Wide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   std::string block;
   std::uint64_t line = 0;
@@ -493,7 +500,8 @@ TEST(FileDialogs, TheFiltersListTheFilesOfTheirPatternsAndOpenItemAddsTheExtensi
     char item;
     std::vector<std::string> firstFilter;
   };
-  for (const Case& test : {Case{kOpenItem, {"chosen.itm"}}, Case{kSaveItem, {"chosen.itm"}}, Case{kMakeBatch, {"run.bat", "run.cmd"}}}) {
+  for (const Case& test :
+       {Case{kOpenItem, {"chosen.itm"}}, Case{kSaveItem, {"chosen.itm"}}, Case{kMakeBatch, {"run.bat", "run.cmd"}}}) {
     SCOPED_TRACE(std::string("File menu item ") + test.item);
     FileDialog dialog = ChooseFileCommand(zarvik, test.item);
     ChooseFilter(dialog, 1);
@@ -641,9 +649,10 @@ TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
     const std::optional<FileIdentity> before = IdentityOf(c.target);
     ASSERT_TRUE(before.has_value());
     // Held as an editor or a viewer holds a file: reading and writing shared, deleting and renaming not.
-    HANDLE holder = c.kind == Kind::held ? CreateFileW(Wide(c.target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                         : nullptr;
+    HANDLE holder = c.kind == Kind::held
+                        ? CreateFileW(Wide(c.target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                        : nullptr;
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     SaveOverExisting(zarvik, c.name);
     WaitUntilIdle(zarvik);
@@ -660,8 +669,8 @@ TEST(SaveItem, ThroughALinkOrOntoAHeldFileTheFileGetsTheBytesAndStaysItself) {
       CloseHandle(holder);
     }
   }
-  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"first name.itm", "held.itm", "link.itm", "linked.itm",
-                                                           "second name.itm"}))
+  EXPECT_EQ(FolderNames(folder),
+            (std::vector<std::string>{"first name.itm", "held.itm", "link.itm", "linked.itm", "second name.itm"}))
       << "no temporary file is left behind";
 }
 
@@ -694,7 +703,8 @@ TEST(SaveItem, OntoALinkThatNamesNoFileWritesItsFileAndRemovesAKilledSavesLeftov
   WriteBytes(target, "");
   UnixSymbolicLink link(folder + "\\link.itm", target);
   DeleteFileW(Wide(target).c_str());
-  WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,new bytes of a killed save\r\n" + std::string(zarvik::kSaveTemporaryMark));
+  WriteBytes(folder + "\\~zv0c4f1.tmp",
+             "ZvFileCommands,new bytes of a killed save\r\n" + std::string(zarvik::kSaveTemporaryMark));
   Zarvik zarvik;
   SelectTitles(zarvik, kSaveClass, {"bravo"});
   RunCommand(zarvik, kSaveItem, folder + "\\link.itm");
@@ -714,7 +724,8 @@ TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
   const std::string mark(zarvik::kSaveTemporaryMark);
   WriteBytes(elsewhere + "\\linked.itm", "linked" + mark);
   WriteBytes(elsewhere + "\\second.itm", "second" + mark);
-  ASSERT_TRUE(CreateHardLinkW(Wide(folder + "\\~zv00002.tmp").c_str(), Wide(elsewhere + "\\second.itm").c_str(), nullptr));
+  ASSERT_TRUE(
+      CreateHardLinkW(Wide(folder + "\\~zv00002.tmp").c_str(), Wide(elsewhere + "\\second.itm").c_str(), nullptr));
   WriteBytes(folder + "\\~zvABCDE.tmp", "user" + mark);
   WriteBytes(folder + "\\~zv12345.tmp", "ZvFileCommands,charlie\r\n" + mark);
   WriteBytes(folder + "\\~zv0c4f1.tmp", "ZvFileCommands,half" + mark);
@@ -725,7 +736,8 @@ TEST(SaveItem, RemovesNoFileButAKilledSavesTemporary) {
   WaitUntilIdle(zarvik);
   EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
   EXPECT_EQ(ReadBytes(folder + "\\~zv12345.tmp"), "ZvFileCommands,bravo\r\n");
-  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"~zv00001.tmp", "~zv00002.tmp", "~zv12345.tmp", "~zvABCDE.tmp"}));
+  EXPECT_EQ(FolderNames(folder),
+            (std::vector<std::string>{"~zv00001.tmp", "~zv00002.tmp", "~zv12345.tmp", "~zvABCDE.tmp"}));
   EXPECT_EQ(ReadBytes(folder + "\\~zv00001.tmp"), "linked" + mark) << "the link names its file still";
   EXPECT_EQ(ReadBytes(elsewhere + "\\linked.itm"), "linked" + mark);
   EXPECT_EQ(ReadBytes(elsewhere + "\\second.itm"), "second" + mark);
@@ -755,7 +767,8 @@ TEST(SaveItem, BesideAnotherSavesCleanUpEachSaveReplacesTheFileInOneStep) {
     EXPECT_EQ(MessageBoxCount(zarvik.process().Id()), 0) << "no error box";
     EXPECT_EQ(ReadBytes(path), std::string("ZvFileCommands,") + title + "\r\n");
     EXPECT_NE(IdentityOf(path), before) << "written in place";
-    swept += WaitUntil([&] { return GetFileAttributesW(Wide(folder + "\\~zv0c4f1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES; });
+    swept += WaitUntil(
+        [&] { return GetFileAttributesW(Wide(folder + "\\~zv0c4f1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES; });
   }
   EXPECT_TRUE(sweeper.Running()) << "the stand-in ran throughout";
   EXPECT_GT(swept, 0) << "the stand-in removed no killed save's temporary";
@@ -795,7 +808,8 @@ TEST(SaveItem, OnAFullDiskShowsTheErrorAndKeepsTheOldBytes) {
   }
   SelectTitles(zarvik, kSaveClass, {"bravo"});
   ExpectFailedSaveKeepsTheFile(zarvik, path, "I/O ｴﾗｰ (112)");
-  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"filler", "list.itm"})) << "no temporary file is left behind";
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"filler", "list.itm"}))
+      << "no temporary file is left behind";
   std::filesystem::remove_all(folder);
 }
 
@@ -848,8 +862,11 @@ std::vector<std::vector<std::string>> RunBatchFile(const std::string& batchPath,
   CopyFileW(Wide(PathBesideTests("drusk.exe")).c_str(), Wide(folder + "\\drusk.exe").c_str(), FALSE);
   const std::string log = folder + "\\drusk-" + (locale.empty() ? "default" : locale) + ".log";
   std::filesystem::remove(log);
-  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", batchPath},
-               .environment = {{"DRUSK_LOG", log}}, .workingFolder = folder, .locale = locale});
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe",
+               .arguments = {"/c", batchPath},
+               .environment = {{"DRUSK_LOG", log}},
+               .workingFolder = folder,
+               .locale = locale});
   EXPECT_TRUE(cmd.WaitForExit(std::chrono::seconds(60)).has_value()) << "cmd.exe did not end";
   return ReadDruskLog(log);
 }
@@ -917,7 +934,8 @@ TEST(MakeBatchCommand, LeavesOutTitlesWithoutAnsiFormsAsOneMoreReason) {
   for (const UnicodeTitle& title : kUnicodeTitles)
     if (title.Ansi()) expected.push_back({"ZvBatchUnicode", *title.Ansi()});
   const std::size_t leftOut = kUnicodeTitles.size() - expected.size();
-  EXPECT_EQ(errorText, std::to_string(leftOut) + " windows were left out of the batch file for " + kNoAnsiFormReason + ".");
+  EXPECT_EQ(errorText,
+            std::to_string(leftOut) + " windows were left out of the batch file for " + kNoAnsiFormReason + ".");
   std::vector<std::vector<std::string>> calls = RunBatchFile(batchPath);
   std::sort(calls.begin(), calls.end());
   std::sort(expected.begin(), expected.end());
@@ -933,12 +951,12 @@ constexpr milliseconds kLocaleStartTimeout{60000};
 // In code page 932: ordinary titles, and hostile ones whose double-byte characters end in '|' or '^'
 // (ポ is 83 7C, タ 83 5E; ソ and 表 end in 5C, a backslash when read one byte at a time).
 const std::vector<FixtureWindow> kJapaneseWindows = {
-    {"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "ZvBatchJa"},             // 無題 - メモ帳
-    {"\x83\x5C\x83\x74\x83\x67 \"\x95\x5C\" 100%", "ZvBatchJa"},             // ソフト "表" 100%
-    {"\"\x83|drusk piped", "ZvBatchJa"},                                    // "ポdrusk piped
-    {"\"\x83^& drusk amp & x", "ZvBatchJa"},                                // "タ& drusk amp & x
+    {"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "ZvBatchJa"},  // 無題 - メモ帳
+    {"\x83\x5C\x83\x74\x83\x67 \"\x95\x5C\" 100%", "ZvBatchJa"},   // ソフト "表" 100%
+    {"\"\x83|drusk piped", "ZvBatchJa"},                           // "ポdrusk piped
+    {"\"\x83^& drusk amp & x", "ZvBatchJa"},                       // "タ& drusk amp & x
     {"x\" & drusk injected & \"", "ZvBatchJa"},
-    {"\x1B[31m\x83\x81", "ZvBatchJa"},                                      // ESC [31m メ
+    {"\x1B[31m\x83\x81", "ZvBatchJa"},  // ESC [31m メ
 };
 
 TEST(MakeBatchCommand, WrittenOnAJapaneseSystemArrivesExactlyThereAndRunsDruskAloneOnAWesternOne) {
@@ -1006,21 +1024,33 @@ TEST(MakeBatchCommand, QuotesAroundAnAmpersandOrARedirectionRunDruskAloneUnderWi
 struct SingleByteSystem {
   const char* locale;
   const char* oem;
-  std::string letter;              // in the ANSI code page; its OEM byte is a lead byte of 932
+  std::string letter;               // in the ANSI code page; its OEM byte is a lead byte of 932
   std::vector<std::string> titles;  // ordinary ones, which arrive exactly
-  std::string euro;                // the euro sign, which has no place in the OEM code page
-  std::string firstLine;           // the line of the first title, in the OEM code page
+  std::string euro;                 // the euro sign, which has no place in the OEM code page
+  std::string firstLine;            // the line of the first title, in the OEM code page
 };
 
 const SingleByteSystem kSingleByteSystems[] = {
-    {"C.UTF-8", "437", "\xE9",  // é, 82 in 437
-     {"Caf\xE9 cr\xE8me", "Gr\xF6\xDF" "e 50 %, na\xEFve"}, "\x80",
+    {"C.UTF-8",
+     "437",
+     "\xE9",  // é, 82 in 437
+     {"Caf\xE9 cr\xE8me",
+      "Gr\xF6\xDF"
+      "e 50 %, na\xEFve"},
+     "\x80",
      "Drusk \"ZvBatchSb\" \"Caf\x82 cr\x8Ame\"\r\n"},
-    {"pl_PL.UTF-8", "852", "\xB3",  // ł, 88 in 852
-     {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", "Pi\xEA\xE6 \"z\xB3otych\" 100 %"}, "\x80",
+    {"pl_PL.UTF-8",
+     "852",
+     "\xB3",  // ł, 88 in 852
+     {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", "Pi\xEA\xE6 \"z\xB3otych\" 100 %"},
+     "\x80",
      "Drusk \"ZvBatchSb\" \"Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\"\xAB\xE4\r\n"},
-    {"ru_RU.UTF-8", "866", "\xC4",  // Д, 84 in 866
-     {"\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2 1.txt - \xC1\xEB\xEE\xEA\xED\xEE\xF2", "\xCF\xF0\xE8\xE2\xE5\xF2, \"\xEC\xE8\xF0\""}, "\x88",
+    {"ru_RU.UTF-8",
+     "866",
+     "\xC4",  // Д, 84 in 866
+     {"\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2 1.txt - \xC1\xEB\xEE\xEA\xED\xEE\xF2",
+      "\xCF\xF0\xE8\xE2\xE5\xF2, \"\xEC\xE8\xF0\""},
+     "\x88",
      "Drusk \"ZvBatchSb\" \"\x84\xAE\xAA\xE3\xAC\xA5\xAD\xE2 1.txt - \x81\xAB\xAE\xAA\xAD\xAE\"\xE2\r\n"},
 };
 
@@ -1052,7 +1082,8 @@ TEST(MakeBatchCommand, WrittenWhereTheCodePagesDifferArrivesExactlyThereAndRunsD
 
     const std::string contents = ReadBytes(batchPath);
     ASSERT_EQ(LineCount(contents), rows.size()) << HexBytes(contents);
-    EXPECT_NE(contents.find(system.firstLine), std::string::npos) << "written in the OEM code page: " << HexBytes(contents);
+    EXPECT_NE(contents.find(system.firstLine), std::string::npos)
+        << "written in the OEM code page: " << HexBytes(contents);
     EXPECT_EQ(RunBatchFile(batchPath, system.locale), CallsOf(rows)) << HexBytes(contents);
     EXPECT_EQ(RunBatchFile(batchPath, kJapanese).size(), rows.size()) << HexBytes(contents);
     ExpectNothingElseRan(folder, {"drusk-" + std::string(system.locale) + ".log", "drusk-ja_JP.UTF-8.log"});

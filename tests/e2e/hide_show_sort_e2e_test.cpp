@@ -40,7 +40,8 @@ TEST(HideShow, SelectedRowsAreHiddenAndShownTopDownAndTheListStaysAsItWas) {
   RemoteListView list = zarvik.List();
   std::vector<ListRow> before = list.Rows();
   const std::vector<HWND>& windows = fixture.Windows();
-  std::vector<int> selected = {ListedRowOf(before, windows[0]), ListedRowOf(before, windows[2]), ListedRowOf(before, windows[4])};
+  std::vector<int> selected = {ListedRowOf(before, windows[0]), ListedRowOf(before, windows[2]),
+                               ListedRowOf(before, windows[4])};
   std::sort(selected.begin(), selected.end());
   list.Select(selected);
 
@@ -62,7 +63,8 @@ TEST(HideShow, SelectedRowsAreHiddenAndShownTopDownAndTheListStaysAsItWas) {
 }
 
 TEST(HideShow, NothingSelectedDoesNothing) {
-  Fixture fixture({.windows = {{"unselected shown", "HideShowNone"}, {"unselected hidden", "HideShowNone", Mode::hidden}}});
+  Fixture fixture(
+      {.windows = {{"unselected shown", "HideShowNone"}, {"unselected hidden", "HideShowNone", Mode::hidden}}});
   Zarvik zarvik;
   zarvik.List().Select({});
   ClickButton(zarvik.Button("&Hide"));
@@ -110,7 +112,8 @@ TEST(HideShow, ShowBringsAWindowBackInItsLastSizeWithoutActivatingIt) {
     SCOPED_TRACE(test.name);
     Fixture fixture({.windows = {{test.name, "HideShowState", test.mode}}});
     HWND window = fixture.Windows()[0];
-    ASSERT_TRUE(WaitUntil([&] { return StateOf(window).maximized == test.maximized && StateOf(window).minimized != test.maximized; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StateOf(window).maximized == test.maximized && StateOf(window).minimized != test.maximized; }));
     RECT before = StateOf(window).rect;
     Zarvik zarvik;
     RemoteListView list = zarvik.List();
@@ -274,7 +277,8 @@ TEST_F(Sorting, HandleSortsByValueAndTheSelectionSurvives) {
 // the kana of one word stand together, whatever their byte values and trail bytes.
 TEST(SortingDoubleByte, TitlesSortAsTheSystemsCollationSortsThem) {
   const std::vector<std::string> titles = {std::string(kHyo) + kJi, std::string(kSo) + kFuto, std::string(kPo) + kInto,
-                                           kSofutoHiragana, kSofutoHalfWidth, "abc", std::string(kSo) + "\\"};
+                                           kSofutoHiragana,         kSofutoHalfWidth,         "abc",
+                                           std::string(kSo) + "\\"};
   std::vector<FixtureWindow> windows;
   for (const std::string& title : titles) windows.push_back({title, "SortDoubleByte"});
   Fixture fixture({.windows = windows});

@@ -153,7 +153,8 @@ TEST(HighDpi, TheMainWindowIsTheDesignScaledAndHoldsItsControls) {
   ExpectInsideParentsClientArea(panel, "the button panel");
   ExpectInsideParentsClientArea(GetParent(list), "the list's panel");
   ExpectInsideParentsClientArea(list, "the list");
-  for (const ButtonDesign& design : kButtons) ExpectInsideParentsClientArea(zarvik.Button(design.caption), design.caption);
+  for (const ButtonDesign& design : kButtons)
+    ExpectInsideParentsClientArea(zarvik.Button(design.caption), design.caption);
 
   Repaint(main);
   std::string folder = PathBesideTests("..\\screenshots");
@@ -227,9 +228,9 @@ TEST(HighDpi, ToldOfAnotherDpiTheWindowTakesTheRectangleAndThatDpisLayout) {
   RemoteBuffer buffer(zarvik.process().Handle(), sizeof(RECT));
   buffer.Write(0, &suggested, sizeof(suggested));
   DWORD_PTR result = 0;
-  ASSERT_NE(SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), buffer.Param(), SMTO_ABORTIFHUNG, 10000,
-                                &result),
-            0);
+  ASSERT_NE(
+      SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), buffer.Param(), SMTO_ABORTIFHUNG, 10000, &result),
+      0);
   RECT outer = StateOf(main).rect;
   EXPECT_EQ(outer.left, suggested.left);
   EXPECT_EQ(outer.top, suggested.top);
@@ -263,7 +264,8 @@ TEST(HighDpi, AHostileDpiMessageIsIgnoredOrKeepsTheWindowsPlace) {
   struct Case {
     const char* what;
     RECT suggested;
-  } cases[] = {{"0 x 0", {0, 0, 0, 0}}, {"on no monitor", {-32768, -32768, -31000, -32000}}, {"50 x 20", {5, 5, 55, 25}}};
+  } cases[] = {
+      {"0 x 0", {0, 0, 0, 0}}, {"on no monitor", {-32768, -32768, -31000, -32000}}, {"50 x 20", {5, 5, 55, 25}}};
   int from = RunDpi();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

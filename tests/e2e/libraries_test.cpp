@@ -51,9 +51,11 @@ TEST(PlantedLibraries, AreNeverLoadedOnTheFirstMinimizeFileDialogOrStateRead) {
   EXPECT_EQ(LoadedMarks(folder), std::vector<std::string>{}) << "after the first State read";
   // The first minimize plays the system's sound, from the sound library.
   PostMessageW(zarvik.MainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ASSERT_TRUE(WaitUntil([&] { return StateOf(zarvik.MainWindow()).minimized || !StateOf(zarvik.MainWindow()).visible; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return StateOf(zarvik.MainWindow()).minimized || !StateOf(zarvik.MainWindow()).visible; }));
   PostMessageW(zarvik.MainWindow(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  ASSERT_TRUE(WaitUntil([&] { return StateOf(zarvik.MainWindow()).visible && !StateOf(zarvik.MainWindow()).minimized; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return StateOf(zarvik.MainWindow()).visible && !StateOf(zarvik.MainWindow()).minimized; }));
   EXPECT_EQ(LoadedMarks(folder), std::vector<std::string>{}) << "after the first minimize";
   // The first file dialog comes from the dialogs' library: a real one, since it shows.
   FileDialog dialog = ChooseFileCommand(zarvik, 'O');

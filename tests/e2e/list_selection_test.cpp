@@ -33,11 +33,13 @@ std::vector<std::string> TitlesOfRows(const RemoteListView& list, const std::vec
 bool Before(const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; }
 
 bool TitlesAscending(const std::vector<ListRow>& rows) {
-  return std::is_sorted(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
+  return std::is_sorted(rows.begin(), rows.end(),
+                        [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
 }
 
 bool TitlesDescending(const std::vector<ListRow>& rows) {
-  return std::is_sorted(rows.rbegin(), rows.rend(), [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
+  return std::is_sorted(rows.rbegin(), rows.rend(),
+                        [](const ListRow& a, const ListRow& b) { return Before(a.title, b.title); });
 }
 
 // Clicks the header and waits until the sort is seen to be done.
@@ -106,7 +108,8 @@ TEST_F(ListSelection, TheMouseWithShiftAndCtrlAndTheKeyboardSelectAsUsual) {
   ClickButton(zarvik_.Button("&Hide"));
   for (const char* title : {"zqcharlie", "zqecho"})
     EXPECT_TRUE(WaitUntil([&] { return !StateOf(WindowTitled(title)).visible; })) << title;
-  for (const char* title : {"zqalpha", "zqbravo", "zqdelta"}) EXPECT_TRUE(StateOf(WindowTitled(title)).visible) << title;
+  for (const char* title : {"zqalpha", "zqbravo", "zqdelta"})
+    EXPECT_TRUE(StateOf(WindowTitled(title)).visible) << title;
   EXPECT_EQ(zarvik_.Close(), 0u);
 }
 
@@ -166,7 +169,8 @@ TEST(ListRefresh, ListsAnewFromTheFirstRowWithNothingSelectedOrFocused) {
 
 TEST(ListTypeAhead, TypingTheStartOfATitleSelectsTheNextRowWithIt) {
   constexpr char kClass[] = "ZqTypeAhead";
-  Fixture fixture({.windows = {{"ZQCherry", kClass}, {"ZQBlueberry", kClass}, {"ZQApple", kClass}, {"ZQBanana", kClass}}});
+  Fixture fixture(
+      {.windows = {{"ZQCherry", kClass}, {"ZQBlueberry", kClass}, {"ZQApple", kClass}, {"ZQBanana", kClass}}});
   Zarvik zarvik;
   RemoteListView list = zarvik.List();
   SortByTitle(list, TitlesAscending);
@@ -282,7 +286,8 @@ TEST(ListManyRows, TenThousandWindowsAreListedAndSortedStably) {
   ASSERT_TRUE(std::is_sorted(classes.begin(), classes.end(), Before)) << "sorted by class";
   for (std::size_t row = 1; row < classes.size(); ++row) {
     if (classes[row - 1] != classes[row]) continue;
-    ASSERT_FALSE(Before(titles[row], titles[row - 1])) << "rows " << row - 1 << " and " << row << " of class " << classes[row];
+    ASSERT_FALSE(Before(titles[row], titles[row - 1]))
+        << "rows " << row - 1 << " and " << row << " of class " << classes[row];
   }
   EXPECT_EQ(zarvik.Close(milliseconds(60000)), 0u);
 }

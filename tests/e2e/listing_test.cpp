@@ -16,7 +16,8 @@ using Mode = FixtureWindow::Mode;
 std::vector<ListRow> RowsOfWindow(const std::vector<ListRow>& rows, HWND window) {
   std::vector<ListRow> found;
   std::string handle = HandleTextOf(window);
-  std::copy_if(rows.begin(), rows.end(), std::back_inserter(found), [&](const ListRow& row) { return row.handleText == handle; });
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(found),
+               [&](const ListRow& row) { return row.handleText == handle; });
   return found;
 }
 
@@ -48,8 +49,10 @@ const std::vector<ListingCase> kListingCases = {
     {{"bytes \r\n \" % ^ \x1A \x80\xE9\xFF", "ListingBytes"}, "bytes \r\n \" % ^ \x1A \x80\xE9\xFF"},
     {{"comma, in the title", "Listing,Comma"}, "comma, in the title"},
     // Double-byte texts under a Japanese system: trail bytes 0x5C and 0x7C, one of them last.
-    {{std::string(kSo) + kFuto + kHyo + kJi, std::string("ListingJa") + kSo + kHyo}, std::string(kSo) + kFuto + kHyo + kJi},
-    {{std::string(kPo) + kInto + " | " + kHyo, std::string("ListingJa") + kPo}, std::string(kPo) + kInto + " | " + kHyo},
+    {{std::string(kSo) + kFuto + kHyo + kJi, std::string("ListingJa") + kSo + kHyo},
+     std::string(kSo) + kFuto + kHyo + kJi},
+    {{std::string(kPo) + kInto + " | " + kHyo, std::string("ListingJa") + kPo},
+     std::string(kPo) + kInto + " | " + kHyo},
 };
 
 TEST(Listing, WithoutArgumentsListsEveryAdmittedWindowAsItIs) {
@@ -106,10 +109,12 @@ struct ItemFile {
 
 const std::vector<ItemFile> kItemFiles = {
     {"names.itm",
-     "RestrictedA,first named\r\nRestrictedB,second named, hidden\r\nRestrictedD,lone\nline feed\r\nNobody,no window\r\n"},
+     "RestrictedA,first named\r\nRestrictedB,second named, hidden\r\nRestrictedD,lone\nline feed\r\nNobody,no "
+     "window\r\n"},
     {"other names.itm", "RestrictedC,named only in the other file\r\n"},
     {"cut short.itm", "RestrictedA,first named\r\n\x1ARestrictedB,second named, hidden\r\n"},
-    {"wrong case.itm", "restricteda,first named\r\nRestrictedB,Second named, hidden\r\nRestrictedC, named only in the other file\r\n"},
+    {"wrong case.itm",
+     "restricteda,first named\r\nRestrictedB,Second named, hidden\r\nRestrictedC, named only in the other file\r\n"},
     {"double-byte.itm", std::string("Restricted") + kPo + "," + kSo + kHyo + "\r\n"},
 };
 

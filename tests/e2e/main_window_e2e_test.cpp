@@ -169,7 +169,8 @@ TEST(MainWindowClose, EveryRouteEndsTheProgramWithExitCodeZero) {
          FocusList(zarvik.List());
          PressKey(VK_ESCAPE);
        }},
-      {"Alt+C", [](Zarvik& zarvik) {
+      {"Alt+C",
+       [](Zarvik& zarvik) {
          BringToForeground(zarvik.MainWindow());
          WakeInput();
          PressKeys({VK_MENU, 'C'});
@@ -227,8 +228,8 @@ TEST(MainWindowKeyboard, TabVisitsTheButtonsThenTheFilterThenTheList) {
   BringToForeground(zarvik.MainWindow());
   WakeInput();
   FocusList(zarvik.List());
-  std::vector<HWND> expected = {zarvik.Button("&Hide"), zarvik.Button("&Show"), zarvik.Button("&Refresh"),
-                                zarvik.Button("&Close"), zarvik.FilterField(), zarvik.List().Window()};
+  std::vector<HWND> expected = {zarvik.Button("&Hide"),  zarvik.Button("&Show"), zarvik.Button("&Refresh"),
+                                zarvik.Button("&Close"), zarvik.FilterField(),   zarvik.List().Window()};
   auto focused = [&] { return FocusOf(zarvik.MainWindow()); };
   for (std::size_t step = 0; step < expected.size(); ++step) {
     PressKey(VK_TAB);
@@ -332,7 +333,8 @@ TEST(MainWindowLook, EachButtonShowsItsHint) {
         if (IsWindowVisible(window) && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) shown = ControlTextUtf8(window);
       }
       return shown == hint.text;
-    })) << "the tool tip shows \"" << shown << "\"";
+    })) << "the tool tip shows \""
+        << shown << "\"";
   }
   EXPECT_EQ(zarvik.Close(), 0u);
 }

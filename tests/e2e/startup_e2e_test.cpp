@@ -35,7 +35,8 @@ HWND WaitForMainWindowOf(DWORD processId) {
 }
 
 TEST(Startup, WithoutArgumentsEveryWindowIsListedButTheProgramsOwn) {
-  Fixture fixture({.windows = {{"listed at start", "StartupPlain"}, {"hidden at start", "StartupPlain", FixtureWindow::Mode::hidden}}});
+  Fixture fixture({.windows = {{"listed at start", "StartupPlain"},
+                               {"hidden at start", "StartupPlain", FixtureWindow::Mode::hidden}}});
   Zarvik zarvik;
   std::set<std::string> titles = ListedTitles(zarvik);
   EXPECT_TRUE(titles.count("listed at start"));
@@ -52,7 +53,8 @@ TEST(Startup, AQuotedItemFilePathWithBlanksRestrictsEveryListing) {
     const char* name;
     std::vector<std::string> arguments;
   };
-  for (const Case& test : {Case{"one argument", {path}}, Case{"further arguments change nothing", {path, "extra", path + "x"}}}) {
+  for (const Case& test :
+       {Case{"one argument", {path}}, Case{"further arguments change nothing", {path, "extra", path + "x"}}}) {
     SCOPED_TRACE(test.name);
     Zarvik zarvik(test.arguments);
     EXPECT_EQ(ListedTitles(zarvik), std::set<std::string>{"named in the file"});
@@ -123,14 +125,15 @@ TEST(Startup, AnItemFileThatCannotBeReadShowsTheErrorBoxAndTheProgramGoesOn) {
 // Wine neither has attributes in the form the program asks with, so that the load finds no file; the
 // refusal of what is opened is shown by the Windows-side tests of the file layer.)
 TEST(Startup, APipeOrADeviceAsTheItemFileIsNeverReadAndTheWindowAnswers) {
-  HANDLE server = CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-e2e-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0,
-                                   nullptr);
+  HANDLE server =
+      CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-e2e-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   for (const char* path : {"\\\\.\\pipe\\zarvik-e2e-items", "NUL", "COM1"}) {
     SCOPED_TRACE(path);
     Zarvik zarvik({path});
     DWORD_PTR result = 0;
-    EXPECT_NE(SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0u) << "the window answers";
+    EXPECT_NE(SendMessageTimeoutW(zarvik.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0u)
+        << "the window answers";
     EXPECT_EQ(FindDialogOf(zarvik.process().Id()), nullptr);
     EXPECT_EQ(zarvik.Close(), 0u);
   }

@@ -16,7 +16,9 @@ bool SortedAscending(const std::vector<ListRow>& rows, int column) {
   return true;
 }
 
-bool IsChurnRow(const ListRow& row) { return row.className.size() > 7 && lstrcmpiA(row.className.substr(0, 7).c_str(), "fixture") == 0; }
+bool IsChurnRow(const ListRow& row) {
+  return row.className.size() > 7 && lstrcmpiA(row.className.substr(0, 7).c_str(), "fixture") == 0;
+}
 
 TEST(Stress, ListingAndSortingWhileWindowsChurn) {
   Fixture churn({.churn = true});
@@ -33,7 +35,8 @@ TEST(Stress, ListingAndSortingWhileWindowsChurn) {
     EXPECT_TRUE(WaitUntil([&] {
       rows = list.Rows();
       return SortedAscending(rows, column);
-    })) << "column " << column << " not sorted";
+    })) << "column "
+        << column << " not sorted";
     for (const ListRow& row : rows) EXPECT_EQ(RowDefect(row), "") << row.title << " / " << row.className;
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), IsChurnRow));
   }

@@ -33,7 +33,8 @@ TEST(UnicodeTitles, TheListShowsEachTitleExactly) {
   for (std::size_t i = 0; i < kUnicodeTitles.size(); ++i) {
     SCOPED_TRACE(kUnicodeTitles[i].utf8);
     const HWND window = fixture.Windows()[i];
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const ListRow& r) { return r.handleText == HandleTextOf(window); });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const ListRow& r) { return r.handleText == HandleTextOf(window); });
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->title, kUnicodeTitles[i].utf8);
     EXPECT_EQ(row->className, kUnicodeClass);
@@ -43,8 +44,8 @@ TEST(UnicodeTitles, TheListShowsEachTitleExactly) {
 
 struct NamingCase {
   const char* name;
-  std::string line;                              // ANSI bytes
-  std::vector<std::string> western, japanese;    // the titles listed
+  std::string line;                            // ANSI bytes
+  std::vector<std::string> western, japanese;  // the titles listed
 };
 
 // "???" and "ABC" are what the ANSI functions give for the Cyrillic and the full-width titles on a
@@ -84,8 +85,9 @@ TEST(UnicodeTitles, TypeAheadFindsTheRealTitleInAnyCase) {
   };
   const std::vector<ListRow> rows = list.RowsUtf8();
   // From a row that no case finds first, so that each search moves the focus.
-  const auto start = std::find_if(rows.begin(), rows.end(),
-                                  [](const ListRow& row) { return row.className == kUnicodeClass && row.title == "ABC"; });
+  const auto start = std::find_if(rows.begin(), rows.end(), [](const ListRow& row) {
+    return row.className == kUnicodeClass && row.title == "ABC";
+  });
   ASSERT_NE(start, rows.end());
   list.ClickRow(static_cast<int>(start - rows.begin()));
   WakeInput();

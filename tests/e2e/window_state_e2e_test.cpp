@@ -88,7 +88,8 @@ TEST(WindowStateShow, BringsWindowsOnNoMonitorIntoTheWorkAreaAndLeavesTheOthersW
       rect = state.rect;
       return state.visible && rect.left >= work.left && rect.right <= work.right && rect.top >= work.top &&
              rect.top + GetSystemMetrics(SM_CYCAPTION) <= work.bottom;
-    })) << "at " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    })) << "at "
+        << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
     EXPECT_EQ(rect.right - rect.left, 200) << "the size is kept";
     EXPECT_EQ(rect.bottom - rect.top, 100);
     EXPECT_NE(GetForegroundWindow(), window) << "not activated";
@@ -125,7 +126,8 @@ TEST(WindowStateHide, TheRowsReadTheirStateAgainAndAHungWindowStaysNotResponding
   auto clicked = std::chrono::steady_clock::now();
   ClickButton(zarvik.Button("&Hide"));
   std::string state;
-  EXPECT_TRUE(WaitUntil([&] { return (state = StateOfRow(list, answering)) == "hidden by Zarvik"; }, milliseconds(3000)))
+  EXPECT_TRUE(
+      WaitUntil([&] { return (state = StateOfRow(list, answering)) == "hidden by Zarvik"; }, milliseconds(3000)))
       << "reads " << state;
   auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - clicked);
   std::printf("the hidden window's row read hidden %lld ms after the click\n", static_cast<long long>(took.count()));
@@ -184,7 +186,8 @@ TEST(WindowStateSorting, ProcessAndStateSortLikeTheOtherColumnsWithStatesOfTheir
   std::vector<std::string> states;
   for (const ListRow& row : list.Rows()) {
     for (HWND window : first.Windows()) {
-      if (HandleTextOf(window) == row.handleText) states.push_back(list.ItemText(ListedRowOf(list.Rows(), window), kStateColumn));
+      if (HandleTextOf(window) == row.handleText)
+        states.push_back(list.ItemText(ListedRowOf(list.Rows(), window), kStateColumn));
     }
   }
   EXPECT_EQ(states, (std::vector<std::string>{"", "hidden", "hidden by Zarvik", "hidden, off-screen", "off-screen"}));

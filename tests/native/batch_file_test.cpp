@@ -99,7 +99,8 @@ TEST(BatchLine, WritesEachTitleSoThatCmdAndTheRunTimeGiveItBack) {
       {"a backslash, a quote that opens, the text's quote", japanese, R"(a"|^\"b)", R"("a\""|^\\"\"b")"},
       {"quotes then an ampersand", japanese, R"(""" & drusk injected)", R"("\"\"\" "&" drusk injected")"},
       {"quotes then a redirection", japanese, R"(a""">..\victim.txt)", R"("a\"\"\"">"..\victim.txt")"},
-      {"Japanese title", japanese, "\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0", "\"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0\""},
+      {"Japanese title", japanese, "\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0",
+       "\"\x96\xB3\x91\xE8 - \x83\x81\x83\x82\x92\xA0\""},
       {"trail byte 5C is no backslash", japanese, "\x83\x5C", "\"\x83\x5C\""},
       {"trail byte 5C then a real backslash", japanese, "\x83\x5C\\", "\"\x83\x5C\\\\\""},
       {"trail byte 5C before a quote", japanese, "\x83\x5C\"", "\"\x83\x5C\\\"\""},
@@ -215,7 +216,8 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
 TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
   for (const auto& [ansi, oem] : model::kSystemCodePages) {
     SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
-    const BatchFile batch = MakeBatchFile({AnsiRecord("Desk clock", "ClockFrame", "000001A0")}, SystemEncoding(ansi, oem));
+    const BatchFile batch =
+        MakeBatchFile({AnsiRecord("Desk clock", "ClockFrame", "000001A0")}, SystemEncoding(ansi, oem));
     EXPECT_EQ(batch.contents,
               "\x44\x72\x75\x73\x6B\x20\x22\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x22\x20\x22\x44\x65\x73\x6B"
               "\x20\x63\x6C\x6F\x63\x6B\x22\x0D\x0A");
@@ -244,8 +246,9 @@ TEST(MakeBatchFile, WritesTheOtherRecordsInOrderAndCountsTheRefusedByReason) {
             "Drusk \"G\" \"Caf\"\x82\r\n");
   EXPECT_EQ(batch.leftOut, (std::array<int, kBatchRefusalKinds>{2, 0, 1, 1, 2}));
   EXPECT_EQ(batch.LeftOutTotal(), 6);
-  EXPECT_NE(BatchLeftOutMessage(batch, CodePage(437)).find("; 2 for a character in the class name or title that the "
-                                                           "system's ANSI code page has no exact place for"),
+  EXPECT_NE(BatchLeftOutMessage(batch, CodePage(437))
+                .find("; 2 for a character in the class name or title that the "
+                      "system's ANSI code page has no exact place for"),
             std::string::npos)
       << "one more reason in the same message";
 }
@@ -297,7 +300,8 @@ TEST(CodePage, CutsBytesAsItsReadersDo) {
     SCOPED_TRACE(testing::Message() << c.page << " " << Shown(c.bytes));
     const CodePage page(c.page);
     std::vector<std::size_t> lengths;
-    for (std::size_t at = 0; at < c.bytes.size(); at += lengths.back()) lengths.push_back(page.CharacterLength(c.bytes, at));
+    for (std::size_t at = 0; at < c.bytes.size(); at += lengths.back())
+      lengths.push_back(page.CharacterLength(c.bytes, at));
     EXPECT_EQ(lengths, c.lengths);
   }
 }
@@ -348,7 +352,13 @@ TEST(ParseBatchFile, SplitsExpandsAndEscapesAsCmdDoesInTheCodePageItReadsIn) {
       {"caret at the end", 437, "Drusk a^\r\nb\r\n", {"Drusk a", "b"}, false, true},
       {"LF ends a line", 437, "Drusk a\nb\r\n", {"Drusk a", "b"}, false, false},
       {"CR is dropped", 437, "Drusk a\rb\r\n", {"Drusk ab"}, false, false},
-      {"Ctrl-Z ends a line", 437, "Drusk a\x1A" "b", {"Drusk a", "b"}, false, false},
+      {"Ctrl-Z ends a line",
+       437,
+       "Drusk a\x1A"
+       "b",
+       {"Drusk a", "b"},
+       false,
+       false},
       {"trail byte 7C is no pipe in 932", 932, "Drusk \x83\x7C\r\n", {"Drusk \x83\x7C"}, false, false},
       {"but a pipe in 437", 437, "Drusk \x83\x7C\r\n", {"Drusk \x83", ""}, false, false},
       {"and in UTF-8", 65001, "Drusk \x83\x7C\r\n", {"Drusk \x83", ""}, false, false},

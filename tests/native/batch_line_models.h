@@ -25,7 +25,7 @@ struct CmdBatchRun {
   bool expandsVariable = false;  // a % that is not %%: the line depends on arguments or the environment
   bool continuesLine = false;    // a caret at the end of a line joins the next line
   bool readsZeroByte = false;
-  bool unknown = false;          // Wine's: a caret where what it does was not learned (see ParseWineLine)
+  bool unknown = false;  // Wine's: a caret where what it does was not learned (see ParseWineLine)
 };
 
 // The two command interpreters that may run a batch file.
@@ -235,9 +235,9 @@ inline std::optional<std::string> Convert(std::string_view text, unsigned from, 
 
 // The ANSI and OEM code pages of the systems a batch file may be written on: Japanese, Western (two),
 // Central European, Cyrillic, Chinese (two), Korean, UTF-8, and some with the same single-byte page twice.
-inline constexpr unsigned kSystemCodePages[][2] = {{932, 932},   {1252, 437}, {1252, 850},    {1250, 852},
-                                                  {1251, 866},   {936, 936},  {949, 949},     {950, 950},
-                                                  {65001, 65001}, {1252, 1252}, {1251, 1251}, {437, 437}};
+inline constexpr unsigned kSystemCodePages[][2] = {{932, 932},     {1252, 437},  {1252, 850},  {1250, 852},
+                                                   {1251, 866},    {936, 936},   {949, 949},   {950, 950},
+                                                   {65001, 65001}, {1252, 1252}, {1251, 1251}, {437, 437}};
 
 // The system a batch file is written on: its two code pages, and the exact conversion between them.
 inline BatchEncoding SystemEncoding(unsigned ansi, unsigned oem) {
@@ -282,8 +282,8 @@ inline bool RunsDruskAlone(std::string_view contents, const CodePage& readIn, Cm
 // The arguments of each call of Drusk when cmd.exe reads the file in the console's code page and the
 // command lines reach Drusk in the ANSI code page; empty when the run is not one call per line.
 inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::string_view contents,
-                                                                      const BatchEncoding& encoding,
-                                                                      Cmd cmd = Cmd::windows) {
+                                                                       const BatchEncoding& encoding,
+                                                                       Cmd cmd = Cmd::windows) {
   const CmdBatchRun run = ParseBatchFile(contents, encoding.console, cmd);
   if (!RunsDruskAlone(run)) return std::nullopt;
   std::vector<std::vector<std::string>> calls;
@@ -305,11 +305,14 @@ inline std::optional<std::vector<std::vector<std::string>>> DruskCalls(std::stri
 inline bool RefusalIsDue(BatchRefusal why, std::string_view className, std::string_view title,
                          const BatchEncoding& encoding) {
   const auto holds = [&](auto&& test) { return test(className) || test(title); };
-  const auto inConsole = [&](std::string_view text) { return Convert(text, encoding.ansi.Id(), encoding.console.Id()); };
+  const auto inConsole = [&](std::string_view text) {
+    return Convert(text, encoding.ansi.Id(), encoding.console.Id());
+  };
   switch (why) {
     case BatchRefusal::controlCharacter:
       return holds([](std::string_view text) {
-        return std::any_of(text.begin(), text.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+        return std::any_of(text.begin(), text.end(),
+                           [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
       });
     case BatchRefusal::halfCharacter: return encoding.console.IsDoubleByte();
     case BatchRefusal::notInConsoleCodePage: return holds([&](std::string_view text) { return !inConsole(text); });

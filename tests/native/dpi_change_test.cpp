@@ -11,7 +11,7 @@ TEST(DpiChange, OnlyAMonitorsDpiIsTaken) {
   struct Case {
     int dpi;
     bool taken;
-  } cases[] = {{0, false}, {1, false}, {47, false}, {48, true}, {96, true}, {144, true},
+  } cases[] = {{0, false},  {1, false},   {47, false},   {48, true},     {96, true},  {144, true},
                {480, true}, {481, false}, {9600, false}, {65535, false}, {-96, false}};
   for (const Case& c : cases) EXPECT_EQ(IsMonitorDpi(c.dpi), c.taken) << c.dpi;
 }

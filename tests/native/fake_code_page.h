@@ -69,9 +69,17 @@ inline const FakeCodePage& Western() {
   return page;
 }
 inline const FakeCodePage& Japanese() {
-  static const FakeCodePage page({{u'М', "\x84\x4D"}, {u'и', "\x84\x79"}, {u'р', "\x84\x82"}, {u'Д', "\x84\x44"},
-                                  {u'о', "\x84\x80"}, {u'м', "\x84\x7D"}, {u'Ａ', "\x82\x60"}, {u'Ｂ', "\x82\x61"},
-                                  {u'Ｃ', "\x82\x62"}, {u'ソ', "\x83\x5C"}, {u'ｿ', "\xBF"}},
+  static const FakeCodePage page({{u'М', "\x84\x4D"},
+                                  {u'и', "\x84\x79"},
+                                  {u'р', "\x84\x82"},
+                                  {u'Д', "\x84\x44"},
+                                  {u'о', "\x84\x80"},
+                                  {u'м', "\x84\x7D"},
+                                  {u'Ａ', "\x82\x60"},
+                                  {u'Ｂ', "\x82\x61"},
+                                  {u'Ｃ', "\x82\x62"},
+                                  {u'ソ', "\x83\x5C"},
+                                  {u'ｿ', "\xBF"}},
                                  {{u'é', "e"}, {u'ó', "o"}});
   return page;
 }

@@ -22,8 +22,8 @@ class FakeFileSystem : public FileSystem {
     std::optional<int> readErrorAfter;  // bytes delivered before a read fails with readError
     int readError = 0;
     std::optional<int> closeError;
-    bool isDevice = false;        // a file on no disk: opening it gives no reader
-    bool outOfMemory = false;     // reading it runs out of memory, as a huge file does
+    bool isDevice = false;     // a file on no disk: opening it gives no reader
+    bool outOfMemory = false;  // reading it runs out of memory, as a huge file does
   };
 
   std::map<std::string, File> files;

@@ -26,7 +26,7 @@ class FakeSaveSteps : public SaveSteps {
 
   std::map<std::wstring, std::shared_ptr<File>> names;  // the names of a file with hard links share it
   std::map<std::wstring, std::wstring> links;           // a symbolic link and the path it names
-  std::set<std::wstring> lockedFolders;                  // with their trailing backslash
+  std::set<std::wstring> lockedFolders;                 // with their trailing backslash
   std::set<std::wstring> heldWithoutDeleteSharing;
   std::uint32_t seed = 0x4d2;
 
@@ -74,7 +74,8 @@ class FakeSaveSteps : public SaveSteps {
     auto found = names.find(path);  // a symbolic link is not followed: it is no file here
     if (found == names.end() || lockedFolders.count(FolderOf(path))) return;
     const File& file = *found->second;
-    if (file.openCount == 0 && LinksOf(found->second) == 1 && file.bytes.ends_with(kSaveTemporaryMark)) names.erase(found);
+    if (file.openCount == 0 && LinksOf(found->second) == 1 && file.bytes.ends_with(kSaveTemporaryMark))
+      names.erase(found);
   }
 
   std::unique_ptr<SaveFileHandle> CreateNew(const std::wstring& path, std::uint32_t attributes) override {

@@ -111,7 +111,8 @@ class FakeTopLevelWindows : public TopLevelWindows {
   ScreenRect NearestWorkArea(const ScreenRect&) override { return workArea; }
   void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override {
     requests.push_back("move " + HandleText(window) + " " + std::to_string(rect.left) + "," + std::to_string(rect.top) +
-                       "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + (keepSize ? "" : ", size"));
+                       "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
+                       (keepSize ? "" : ", size"));
     if (Window* found = Find(window)) found->facts.rect = rect;
   }
 

@@ -51,16 +51,26 @@ TEST(ItemLineReader, SplitsDataIntoLines) {
       {"empty lines kept", "\r\n\r\na\r\n\r\n", {"", "", "a", ""}},
       {"no trimming", " a, b \t\r\n", {" a, b \t"}},
       {"commas stay", ",,a,b,\r\n", {",,a,b,"}},
-      {"Ctrl-Z ends the data", "a,1\r\nb,\x1A" "2\r\nc,3\r\n", {"a,1", "b,"}},
-      {"Ctrl-Z at the start", "\x1A" "a\r\n", {}},
+      {"Ctrl-Z ends the data",
+       "a,1\r\nb,\x1A"
+       "2\r\nc,3\r\n",
+       {"a,1", "b,"}},
+      {"Ctrl-Z at the start",
+       "\x1A"
+       "a\r\n",
+       {}},
       {"Ctrl-Z after a line end", "a\r\x1A\nb", {"a"}},
       {"zero bytes are text", "a\0b\r\n"s, {"a\0b"s}},
       {"high bytes are text", "\x83\x5C,\x82\xA0\r\n", {"\x83\x5C,\x82\xA0"}},
-      {"the longest line that can name a window", std::string(kLongestItemLine, 'x') + "\r\n",
+      {"the longest line that can name a window",
+       std::string(kLongestItemLine, 'x') + "\r\n",
        {std::string(kLongestItemLine, 'x')}},
       {"a longer line is dropped", "a\r\n" + std::string(kLongestItemLine + 1, 'x') + "\r\nb", {"a", "b"}},
       {"a longer last line without a line end is dropped", "a\r\n" + std::string(kLongestItemLine + 1, 'x'), {"a"}},
-      {"a longer line cut by Ctrl-Z is dropped", std::string(kLongestItemLine + 1, 'x') + "\x1A" "b\r\n", {}},
+      {"a longer line cut by Ctrl-Z is dropped",
+       std::string(kLongestItemLine + 1, 'x') + "\x1A"
+                                                "b\r\n",
+       {}},
       {"a line of line breaks within is measured as one", std::string(kLongestItemLine, '\n') + "x\r\n", {}},
   };
   for (const Case& c : cases) {
@@ -156,20 +166,23 @@ TEST(ItemFileContents, ReadsBackAsTheReadingRulesSay) {
     Lines lines;
   } cases[] = {
       {"commas, spaces, quotes, empty",
-       {AnsiRecord("Desk clock", "ClockFrame", "000001A0"),
-        AnsiRecord("a, b, c", "X,Y", "00000002"),
-        AnsiRecord("  spaced  ", " Cls ", "00000004"),
-        AnsiRecord("\"quoted\"", "Q", "00000005"),
+       {AnsiRecord("Desk clock", "ClockFrame", "000001A0"), AnsiRecord("a, b, c", "X,Y", "00000002"),
+        AnsiRecord("  spaced  ", " Cls ", "00000004"), AnsiRecord("\"quoted\"", "Q", "00000005"),
         AnsiRecord("", "Untitled", "00000006")},
        {"ClockFrame,Desk clock", "X,Y,a, b, c", " Cls ,  spaced  ", "Q,\"quoted\"", "Untitled,"}},
-      {"a lone LF stays in the line", {AnsiRecord("two\nlines", "Edit", "00000003"), AnsiRecord("\n", "E", "00000004")},
+      {"a lone LF stays in the line",
+       {AnsiRecord("two\nlines", "Edit", "00000003"), AnsiRecord("\n", "E", "00000004")},
        {"Edit,two\nlines", "E,\n"}},
       {"a CR splits the line",
        {AnsiRecord("before\rafter", "Edit", "00000003"), AnsiRecord("next", "N", "00000004")},
        {"Edit,before", "after", "N,next"}},
       {"a CR LF in a title splits it too", {AnsiRecord("a\r\nb", "Edit", "00000003")}, {"Edit,a", "b"}},
       {"0x1A ends the data",
-       {AnsiRecord("first", "A", "00000001"), AnsiRecord("cut\x1A" "here", "B", "00000002"), AnsiRecord("lost", "C", "00000003")},
+       {AnsiRecord("first", "A", "00000001"),
+        AnsiRecord("cut\x1A"
+                   "here",
+                   "B", "00000002"),
+        AnsiRecord("lost", "C", "00000003")},
        {"A,first", "B,cut"}},
   };
   for (const Case& c : cases) {

@@ -99,9 +99,9 @@ TEST(ListingAdmits, RestrictedListingAsksOnlyAboutWindowsThatPassedTheOtherTests
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingQuery query{{"Named,Zarvik Ver 1.04", "Named,", "IME,Named", "Cls,Named", "Cls,Caf\xE9", "Cls,???",
-                          "Cls,ABC", "?????,???"},
-                         {}};
+    RecordingQuery query{
+        {"Named,Zarvik Ver 1.04", "Named,", "IME,Named", "Cls,Named", "Cls,Caf\xE9", "Cls,???", "Cls,ABC", "?????,???"},
+        {}};
     const ListingContext context{kApplicationTitle, 0, 1};
     EXPECT_EQ(ListingAdmits(context, c.title, c.className, query.Query()), c.admitted);
     if (c.asked) {
@@ -129,7 +129,8 @@ TEST(ListingAdmits, RestrictsWhenStartedWithArgumentsWhateverTheFlag) {
   }
 }
 
-std::vector<WindowRecord> Listed(FakeTopLevelWindows& windows, const ListingContext& context, const ItemListQuery& query) {
+std::vector<WindowRecord> Listed(FakeTopLevelWindows& windows, const ListingContext& context,
+                                 const ItemListQuery& query) {
   std::vector<WindowRecord> records;
   ListTopLevelWindows(windows, context, query, [&](WindowRecord record) { records.push_back(std::move(record)); });
   return records;
@@ -164,7 +165,8 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
     if (request.rfind("title ", 0) == 0) titleReads.push_back(request);
   }
   EXPECT_EQ(titleReads.size(), windows.windows.size()) << "each title read once";
-  EXPECT_EQ(classReads, (std::vector<std::string>{"class 0000002A", "class 8001002C", "class 00000040", "class FFFFFFFF"}))
+  EXPECT_EQ(classReads,
+            (std::vector<std::string>{"class 0000002A", "class 8001002C", "class 00000040", "class FFFFFFFF"}))
       << "each distinct class read once, only for a window whose title the rule admits";
   EXPECT_TRUE(windows.Changes().empty()) << "listing changes no window";
 }
@@ -173,8 +175,8 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
 // gone meanwhile (atom 0) is read on its own.
 TEST(ListTopLevelWindows, ReadsEachClassOnceByItsAtomForOneListingOnly) {
   FakeTopLevelWindows windows;
-  windows.windows = {{0x10, u"one", u"FrameA"}, {0x20, u"two", u"framea"}, {0x30, u"three", u"FrameB"},
-                     {0x40, u"four", u"FrameA"}};
+  windows.windows = {
+      {0x10, u"one", u"FrameA"}, {0x20, u"two", u"framea"}, {0x30, u"three", u"FrameB"}, {0x40, u"four", u"FrameA"}};
   RecordingQuery query;
   auto classReads = [&] {
     std::vector<std::string> reads;
@@ -206,8 +208,10 @@ TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
     SCOPED_TRACE(c.name);
     FakeTopLevelWindows windows;
     windows.windows = Desktop();
-    RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,", "NotesFrame,???"}, {}};
-    std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
+    RecordingQuery query{{"NotesFrame,Notes", "ClockFrame,clock", "IME,Default IME", "Untitled,", "NotesFrame,???"},
+                         {}};
+    std::vector<WindowRecord> records =
+        Listed(windows, {kApplicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
     EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), "0000002A"}}));
     EXPECT_EQ(query.asked, (std::vector<std::string>{"NotesFrame,Notes", "ToolFrame,hidden tool", "ClockFrame,Clock"}))
         << "asked about the windows that passed the other tests only";
@@ -221,7 +225,8 @@ TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsTh
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "Hide" : "Show");
     FakeTopLevelWindows windows;
-    windows.windows = {{0x2A, u"first", u"A", !hide}, {0x8001002C, u"high bit", u"D", !hide}, {0x3B, u"short", u"G", !hide}};
+    windows.windows = {
+        {0x2A, u"first", u"A", !hide}, {0x8001002C, u"high bit", u"D", !hide}, {0x3B, u"short", u"G", !hide}};
     EXPECT_EQ(ShowRecordedWindows(windows, records, hide), std::vector<std::size_t>{5}) << "00000099: no window";
     const std::string verb = hide ? "hide " : "show ";
     EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "0000003B"}));
@@ -240,7 +245,12 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
     bool gone;
   } cases[] = {
       {"still the window listed", [](FakeTopLevelWindows::Window&) {}, false},
-      {"retitled and hidden by its program", [](FakeTopLevelWindows::Window& w) { w.title = u"other"; w.visible = false; }, false},
+      {"retitled and hidden by its program",
+       [](FakeTopLevelWindows::Window& w) {
+         w.title = u"other";
+         w.visible = false;
+       },
+       false},
       {"ended", nullptr, true},
       {"its handle taken by another program's new window",
        [](FakeTopLevelWindows::Window& w) {
@@ -258,7 +268,11 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
     for (bool hide : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.what << (hide ? ", Hide" : ", Show"));
       FakeTopLevelWindows windows;
-      windows.windows = {{0x2A, u"Notes", u"NotesFrame", !hide, {.exists = true, .visible = !hide, .rect = {10, 10, 210, 110}},
+      windows.windows = {{0x2A,
+                          u"Notes",
+                          u"NotesFrame",
+                          !hide,
+                          {.exists = true, .visible = !hide, .rect = {10, 10, 210, 110}},
                           {100, u"notes.exe"}}};
       windows.windows[0].identity = listed;
       std::vector<WindowRecord> records = Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; });
@@ -271,16 +285,19 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       else windows.windows.clear();
 
       windows.requests.clear();
-      EXPECT_EQ(ShowRecordedWindows(windows, records, hide), c.gone ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+      EXPECT_EQ(ShowRecordedWindows(windows, records, hide),
+                c.gone ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
       EXPECT_EQ(windows.Changes().empty(), c.gone) << "acted on";
-      EXPECT_EQ(notReadBefore.State() == u"gone", c.gone) << "State: " << std::string(notReadBefore.State().begin(), notReadBefore.State().end());
+      EXPECT_EQ(notReadBefore.State() == u"gone", c.gone)
+          << "State: " << std::string(notReadBefore.State().begin(), notReadBefore.State().end());
       EXPECT_EQ(notReadBefore.Process(), c.gone ? u"" : u"notes.exe (100)");
       EXPECT_EQ(readBefore.Process(), u"notes.exe (100)") << "kept as read";
       ChangeWatch watch{0x2A, listed, hide};
       WindowFacts facts;
       EXPECT_EQ(LookAtChange(windows, watch, facts) == ChangeState::gone, c.gone) << "the look after the change";
       for (const std::string& request : windows.requests)
-        EXPECT_TRUE(!c.gone || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0) << "read of another window: " << request;
+        EXPECT_TRUE(!c.gone || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0)
+            << "read of another window: " << request;
     }
   }
 }

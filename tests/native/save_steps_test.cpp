@@ -29,8 +29,8 @@ struct Scenario {
   const char* name;
   std::function<void(FakeSaveSteps&)> make;
   std::wstring path;
-  bool existed;      // a file was under the name before
-  bool inPlace;      // the save writes the file itself
+  bool existed;  // a file was under the name before
+  bool inPlace;  // the save writes the file itself
 };
 
 std::vector<Scenario> Scenarios() {
@@ -44,7 +44,8 @@ std::vector<Scenario> Scenarios() {
   return {
       {"new file", [](FakeSaveSteps&) {}, kFolder + L"list.itm", false, false},
       {"plain file", [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm"); }, kFolder + L"list.itm", true, false},
-      {"hidden system file", [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm", kAttributeHidden | kAttributeSystem); },
+      {"hidden system file",
+       [=](FakeSaveSteps& f) { file(f, kFolder + L"list.itm", kAttributeHidden | kAttributeSystem); },
        kFolder + L"list.itm", true, false},
       {"symbolic link to a file in another folder",
        [=](FakeSaveSteps& f) {
@@ -101,8 +102,8 @@ TEST(SaveThroughSteps, SavesInEveryScenarioAndLeavesNothingElse) {
     FakeSaveSteps files;
     scenario.make(files);
     const FakeSaveSteps before = files;
-    const auto oldFile = before.names.count(before.Follow(scenario.path)) ? files.names.at(files.Follow(scenario.path))
-                                                                          : nullptr;
+    const auto oldFile =
+        before.names.count(before.Follow(scenario.path)) ? files.names.at(files.Follow(scenario.path)) : nullptr;
     SaveThroughSteps(files, scenario.path, kNew);
     EXPECT_EQ(files.Read(scenario.path), kNew);
     ExpectNothingElse(files, before);
@@ -175,7 +176,8 @@ TEST(SaveThroughSteps, AnotherSavesCleanUpAtAnyStepLeavesTheSaveWhole) {
       FakeSaveSteps files;
       scenario.make(files);
       const FakeSaveSteps before = files;
-      const auto oldFile = files.names.count(files.Follow(scenario.path)) ? files.names.at(files.Follow(scenario.path)) : nullptr;
+      const auto oldFile =
+          files.names.count(files.Follow(scenario.path)) ? files.names.at(files.Follow(scenario.path)) : nullptr;
       StoppingSaveSteps racing(files, at, [&](bool) { RemoveSaveLeftovers(files, kFolder, kFolder + L"other.itm"); });
       SaveThroughSteps(racing, scenario.path, kNew);
       EXPECT_EQ(files.Read(scenario.path), kNew);
@@ -232,22 +234,23 @@ TEST(SaveThroughSteps, RemovesOnlyWhatAKilledSaveLeft) {
     made->bytes = bytes;
     return files.names[path] = made;
   };
-  const Names kept = {L"report.tmp", L"~zv1234.tmp", L"~zv1234g.tmp", L"~zv123456.tmp", L"~zv12345.tmp.bak",
+  const Names kept = {L"report.tmp",  L"~zv1234.tmp",  L"~zv1234g.tmp", L"~zv123456.tmp", L"~zv12345.tmp.bak",
                       L"zv12345.tmp", L"~ZVA0B0C.TMP", L"~zvABCDE.tmp", L"~zv0000A.tmp"};
   for (const std::wstring& name : kept) file(kFolder + name, marked);
-  file(kFolder + L"~zv00003.tmp", kNew);                      // the user's, or a finished save's
-  file(kOther + L"linked.itm", marked);                        // a symbolic link's file elsewhere
+  file(kFolder + L"~zv00003.tmp", kNew);  // the user's, or a finished save's
+  file(kOther + L"linked.itm", marked);   // a symbolic link's file elsewhere
   files.links[kFolder + L"~zv00001.tmp"] = kOther + L"linked.itm";
   files.names[kOther + L"second.itm"] = file(kFolder + L"~zv00002.tmp", marked);  // a second name
-  file(kFolder + L"~zv12345.tmp", marked);                     // a running save's, held open
+  file(kFolder + L"~zv12345.tmp", marked);                                        // a running save's, held open
   std::unique_ptr<SaveFileHandle> running = files.OpenExisting(kFolder + L"~zv12345.tmp");
-  file(kFolder + L"~zv0abcd.tmp", marked);                     // the file being saved
+  file(kFolder + L"~zv0abcd.tmp", marked);  // the file being saved
   for (const wchar_t* name : {L"~zv00004.tmp", L"~zvfffff.tmp"}) file(kFolder + name, marked);
   file(kFolder + L"~zv00005.tmp", std::string(kSaveTemporaryMark));  // killed before its first byte
 
   SaveThroughSteps(files, kFolder + L"~zv0abcd.tmp", kNew);
   Names expected = kept;
-  for (const wchar_t* name : {L"~zv00002.tmp", L"~zv00003.tmp", L"~zv12345.tmp", L"~zv0abcd.tmp"}) expected.push_back(name);
+  for (const wchar_t* name : {L"~zv00002.tmp", L"~zv00003.tmp", L"~zv12345.tmp", L"~zv0abcd.tmp"})
+    expected.push_back(name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files.NamesIn(kFolder), expected);
   EXPECT_EQ(files.Read(kFolder + L"~zv0abcd.tmp"), kNew);

@@ -77,8 +77,8 @@ class ColumnTable : public testing::Test {
     windows.windows[0].facts.minimized = true;
     windows.windows[3].facts.hung = true;
     for (const auto& window : windows.windows) {
-      rows.emplace_back(WindowRecord{MakeWindowText(window.title, Western()), MakeWindowText(window.className, Western()),
-                                     HandleText(window.handle)},
+      rows.emplace_back(WindowRecord{MakeWindowText(window.title, Western()),
+                                     MakeWindowText(window.className, Western()), HandleText(window.handle)},
                         windows);
     }
   }

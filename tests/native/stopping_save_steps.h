@@ -34,7 +34,9 @@ class StoppingSaveSteps : public SaveSteps {
     Step();
     return std::make_unique<Handle>(*this, inner_.OpenExisting(path));
   }
-  void Replace(const std::wstring& fresh, const std::wstring& target) override { Step(), inner_.Replace(fresh, target); }
+  void Replace(const std::wstring& fresh, const std::wstring& target) override {
+    Step(), inner_.Replace(fresh, target);
+  }
   bool PlaceNew(const std::wstring& fresh, const std::wstring& name) override {
     return Step(), inner_.PlaceNew(fresh, name);
   }

@@ -30,12 +30,48 @@ TEST(MenuEntryFor, MapsEachPropertyToItsFlag) {
       {"space dash", Item(" -"), 0, 0},
       {"dash space", Item("- "), 0, 0},
       {"empty caption", Item(""), 0, 0},
-      {"radio", [] { auto i = Item("R"); i.radioItem = true; return i; }(), 0x200, 0},
-      {"break", [] { auto i = Item("B"); i.menuBreak = TMenuBreak::mbBreak; return i; }(), 0x40, 0},
-      {"bar break", [] { auto i = Item("B"); i.menuBreak = TMenuBreak::mbBarBreak; return i; }(), 0x20, 0},
-      {"checked", [] { auto i = Item("C"); i.checked = true; return i; }(), 0, 0x8},
-      {"disabled", [] { auto i = Item("D"); i.enabled = false; return i; }(), 0, 0x3},
-      {"default", [] { auto i = Item("D"); i.isDefault = true; return i; }(), 0, 0x1000},
+      {"radio",
+       [] {
+         auto i = Item("R");
+         i.radioItem = true;
+         return i;
+       }(),
+       0x200, 0},
+      {"break",
+       [] {
+         auto i = Item("B");
+         i.menuBreak = TMenuBreak::mbBreak;
+         return i;
+       }(),
+       0x40, 0},
+      {"bar break",
+       [] {
+         auto i = Item("B");
+         i.menuBreak = TMenuBreak::mbBarBreak;
+         return i;
+       }(),
+       0x20, 0},
+      {"checked",
+       [] {
+         auto i = Item("C");
+         i.checked = true;
+         return i;
+       }(),
+       0, 0x8},
+      {"disabled",
+       [] {
+         auto i = Item("D");
+         i.enabled = false;
+         return i;
+       }(),
+       0, 0x3},
+      {"default",
+       [] {
+         auto i = Item("D");
+         i.isDefault = true;
+         return i;
+       }(),
+       0, 0x1000},
       {"everything",
        [] {
          auto i = Item("-");
@@ -91,8 +127,10 @@ TEST(CommandRemovalPlan, RemovesTheAbsentCommandsInOrder) {
        true,
        {D{true, 2}, D{false, 0xF060}, D{false, 0xF000}, D{false, 0xF010}, D{false, 0xF020}, D{false, 0xF030},
         D{false, 0xF120}}},
-      {"only close", 16, false, {D{false, 0xF000}, D{false, 0xF010}, D{false, 0xF020}, D{false, 0xF030},
-                                  D{false, 0xF120}}},
+      {"only close",
+       16,
+       false,
+       {D{false, 0xF000}, D{false, 0xF010}, D{false, 0xF020}, D{false, 0xF030}, D{false, 0xF120}}},
       {"without size and restore", 63 & ~1 & ~32, false, {D{false, 0xF000}, D{false, 0xF120}}},
       {"without move and maximize", 63 & ~2 & ~8, true, {D{false, 0xF010}, D{false, 0xF030}}},
       {"without minimize", 63 & ~4, false, {D{false, 0xF020}}},

@@ -168,7 +168,9 @@ TEST_F(WinClassTest, FailureToCloseIsReportedAfterTheWholeFile) {
 }
 
 TEST_F(WinClassTest, StopsReadingAtCtrlZ) {
-  FakeFileSystem::File file{"A,1\r\nB,\x1A" "2\r\nC,3\r\n"};
+  FakeFileSystem::File file{
+      "A,1\r\nB,\x1A"
+      "2\r\nC,3\r\n"};
   file.readErrorAfter = 10;  // past the Ctrl-Z: never reached
   file.readError = 23;
   files.files["items.itm"] = file;

@@ -13,7 +13,7 @@ TEST(HandleText, IsEightUpperCaseDigitsZeroFilled) {
     std::uint32_t handle;
     const char* text;
   } cases[] = {
-      {0x1A0, "000001A0"},     {0x2A04E6, "002A04E6"}, {0x8001002C, "8001002C"},
+      {0x1A0, "000001A0"},      {0x2A04E6, "002A04E6"}, {0x8001002C, "8001002C"},
       {0xFFFFFFFF, "FFFFFFFF"}, {0, "00000000"},        {0xABCDEF01, "ABCDEF01"},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
       {"a window that can be seen", [](WindowFacts&) {}, u""},
       {"a window that has gone", [](WindowFacts& f) { f = {}; }, u"gone"},
       {"no WS_VISIBLE", [](WindowFacts& f) { f.visible = false; }, u"hidden"},
-      {"hidden, bearing the mark", [](WindowFacts& f) { f.visible = false, f.markedHidden = true; }, u"hidden by Zarvik"},
+      {"hidden, bearing the mark", [](WindowFacts& f) { f.visible = false, f.markedHidden = true; },
+       u"hidden by Zarvik"},
       {"shown, bearing the mark", [](WindowFacts& f) { f.markedHidden = true; }, u""},
       {"marked, hidden and off-screen",
        [](WindowFacts& f) { f.visible = false, f.markedHidden = true, f.onMonitor = false; },
@@ -33,8 +34,16 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
       {"on no monitor", [](WindowFacts& f) { f.onMonitor = false; }, u"off-screen"},
       {"no width", [](WindowFacts& f) { f.rect.right = f.rect.left; }, u"zero size"},
       {"no height", [](WindowFacts& f) { f.rect.bottom = f.rect.top; }, u"zero size"},
-      {"inverted", [](WindowFacts& f) { f.rect = {10, 10, 5, 50}; }, u"zero size"},
-      {"one pixel", [](WindowFacts& f) { f.rect = {10, 10, 11, 11}; }, u""},
+      {"inverted",
+       [](WindowFacts& f) {
+         f.rect = {10, 10, 5, 50};
+       },
+       u"zero size"},
+      {"one pixel",
+       [](WindowFacts& f) {
+         f.rect = {10, 10, 11, 11};
+       },
+       u""},
       {"layered with alpha 0", [](WindowFacts& f) { f.layeredAlpha = 0; }, u"transparent"},
       {"layered with alpha 1", [](WindowFacts& f) { f.layeredAlpha = 1; }, u""},
       {"layered without a constant alpha", [](WindowFacts& f) { f.layeredAlpha.reset(); }, u""},
@@ -47,8 +56,16 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
       {"hung and hidden", [](WindowFacts& f) { f.hung = true, f.visible = false; }, u"hidden, not responding"},
       {"every reason",
        [](WindowFacts& f) {
-         f = {.exists = true, .visible = false, .minimized = true, .rect = {5, 5, 5, 5}, .onMonitor = false,
-              .layeredAlpha = 0, .cloaked = true, .hung = true, .elevated = true, .markedHidden = true};
+         f = {.exists = true,
+              .visible = false,
+              .minimized = true,
+              .rect = {5, 5, 5, 5},
+              .onMonitor = false,
+              .layeredAlpha = 0,
+              .cloaked = true,
+              .hung = true,
+              .elevated = true,
+              .markedHidden = true};
        },
        u"hidden by Zarvik, minimized, off-screen, zero size, transparent, cloaked, not responding, elevated"},
   };
@@ -149,18 +166,21 @@ TEST(ChangeStateOf, AHideIsTakenOnceHiddenAShowOnceTheWindowCanBeSeen) {
        ChangeState::waiting},
       {"hidden and minimized", [](WindowFacts& f) { f.visible = false, f.minimized = true; }, ChangeState::taken,
        ChangeState::waiting},
-      {"shown off the monitors: not yet moved in", [](WindowFacts& f) { f.onMonitor = false; },
-       ChangeState::waiting, ChangeState::waiting},
-      {"hidden off the monitors", [](WindowFacts& f) { f.visible = false, f.onMonitor = false; },
-       ChangeState::taken, ChangeState::waiting},
+      {"shown off the monitors: not yet moved in", [](WindowFacts& f) { f.onMonitor = false; }, ChangeState::waiting,
+       ChangeState::waiting},
+      {"hidden off the monitors", [](WindowFacts& f) { f.visible = false, f.onMonitor = false; }, ChangeState::taken,
+       ChangeState::waiting},
       // Reasons that neither change can remove do not hold a change up.
       {"shown, hung", [](WindowFacts& f) { f.hung = true; }, ChangeState::waiting, ChangeState::taken},
       {"hidden, hung", [](WindowFacts& f) { f.visible = false, f.hung = true; }, ChangeState::taken,
        ChangeState::waiting},
       {"shown, transparent and cloaked", [](WindowFacts& f) { f.layeredAlpha = 0, f.cloaked = true; },
        ChangeState::waiting, ChangeState::taken},
-      {"shown, zero size", [](WindowFacts& f) { f.rect = {10, 10, 10, 10}; }, ChangeState::waiting,
-       ChangeState::taken},
+      {"shown, zero size",
+       [](WindowFacts& f) {
+         f.rect = {10, 10, 10, 10};
+       },
+       ChangeState::waiting, ChangeState::taken},
       {"gone", [](WindowFacts& f) { f = {}; }, ChangeState::gone, ChangeState::gone},
       {"gone, with facts left over", [](WindowFacts& f) { f.exists = false; }, ChangeState::gone, ChangeState::gone},
   };
@@ -209,13 +229,18 @@ TEST(ShowRecordedWindows, ShowMovesAWindowOnNoMonitorIntoTheNearestWorkAreaAfter
       {0x50, u"hidden on a monitor", u"A", false, {.exists = true, .visible = false, .rect = {300, 200, 500, 300}}},
   };
   std::vector<WindowRecord> records;
-  for (const auto& window : windows.windows) records.push_back({{u"row", "row"}, {u"A", "A"}, HandleText(window.handle)});
+  for (const auto& window : windows.windows)
+    records.push_back({{u"row", "row"}, {u"A", "A"}, HandleText(window.handle)});
   ShowRecordedWindows(windows, records, false);
   EXPECT_EQ(windows.Changes(), (std::vector<std::string>{
-                                   "show 00000010", "move 00000010 0,0,200,100",
-                                   "show 00000020", "move 00000020 700,100,1000,300",
-                                   "show 00000030", "move 00000030 0,0,1000,700, size",
-                                   "show 00000040", "move 00000040 0,0,200,100",
+                                   "show 00000010",
+                                   "move 00000010 0,0,200,100",
+                                   "show 00000020",
+                                   "move 00000020 700,100,1000,300",
+                                   "show 00000030",
+                                   "move 00000030 0,0,1000,700, size",
+                                   "show 00000040",
+                                   "move 00000040 0,0,200,100",
                                    "show 00000050",
                                }));
 

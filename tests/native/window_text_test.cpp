@@ -53,7 +53,8 @@ TEST(BoundedText, CutsAt255UnitsNeverBetweenTheHalvesOfASurrogatePair) {
       {"256 cut to 255", std::u16string(256, u'x'), std::u16string(255, u'x')},
       {"a pair across the limit goes whole", std::u16string(254, u'x') + pair, std::u16string(254, u'x')},
       {"a pair across the limit, text beyond", std::u16string(254, u'x') + pair + u"y", std::u16string(254, u'x')},
-      {"a pair that ends at the limit stays", std::u16string(253, u'x') + pair + u"y", std::u16string(253, u'x') + pair},
+      {"a pair that ends at the limit stays", std::u16string(253, u'x') + pair + u"y",
+       std::u16string(253, u'x') + pair},
       {"a lone high surrogate at the limit stays", std::u16string(254, u'x') + char16_t(0xD83D) + u"y",
        std::u16string(254, u'x') + char16_t(0xD83D)},
   };

@@ -21,10 +21,10 @@ namespace {
 
 using e2e::FolderNames;
 using e2e::PathBesideTests;
-using e2e::ReadBytes;
-using e2e::WriteBytes;
 using e2e::Process;
+using e2e::ReadBytes;
 using e2e::ScratchFolder;
+using e2e::WriteBytes;
 
 // What a batch file's run gave: the calls that Drusk logged, and the lines of the file (numbered from 0)
 // during which Wine's cmd.exe could not start a program at all. Under load it now and then fails to
@@ -44,8 +44,11 @@ BatchRun RunBatchFile(const std::string& folder, const std::string& contents, co
   const std::string log = folder + "\\..\\drusk.log", output = folder + "\\..\\cmd.txt";
   std::filesystem::remove(log);
   std::filesystem::remove(output);
-  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe", .arguments = {"/c", "run.bat >..\\cmd.txt 2>&1"},
-               .environment = {{"DRUSK_LOG", log}}, .workingFolder = folder, .locale = locale});
+  Process cmd({.exePath = "C:\\windows\\system32\\cmd.exe",
+               .arguments = {"/c", "run.bat >..\\cmd.txt 2>&1"},
+               .environment = {{"DRUSK_LOG", log}},
+               .workingFolder = folder,
+               .locale = locale});
   // A file of 400 lines starts Drusk about a thousand times: 65 to 70 s alone, twice that and more while
   // the other tree's tests run beside it.
   EXPECT_TRUE(cmd.WaitForExit(std::chrono::seconds(240)).has_value()) << "cmd.exe did not end";
@@ -55,8 +58,7 @@ BatchRun RunBatchFile(const std::string& folder, const std::string& contents, co
   for (std::string text; std::getline(echoed, text);) {
     if (text.size() > 3 && text[1] == ':' && text[2] == '\\' && text.find('>') != std::string::npos)
       line = line ? *line + 1 : 0;
-    else if (text.rfind("Can't recognize '", 0) == 0)
-      run.lostStarts.insert(line.value_or(0));
+    else if (text.rfind("Can't recognize '", 0) == 0) run.lostStarts.insert(line.value_or(0));
   }
   return run;
 }
@@ -104,7 +106,8 @@ TEST(WineCmd, RunsLinesOfQuotesAndCaretsAsTheModelOfItSays) {
       }
     }
     for (std::size_t number : toRun)
-      EXPECT_TRUE(ended.count(number) || again.count(number)) << "the end of line " << number << " was not logged, and no start lost";
+      EXPECT_TRUE(ended.count(number) || again.count(number))
+          << "the end of line " << number << " was not logged, and no start lost";
     if (!again.empty())
       e2e::ReportRepeat("program start", "Wine's cmd.exe could not start Drusk during " + std::to_string(again.size()) +
                                              " of the lines; they run again");

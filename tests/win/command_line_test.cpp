@@ -27,7 +27,9 @@ TEST(CommandLine, SplitsAfterTheProgramNameByThePlatformsRules) {
       {L"zarvik.exe a\\\"b c\"d", {"a\\b cd"}},
       {L"zarvik.exe \"my \"list\" file\".itm", {"my list file.itm"}},
       {L"zarvik.exe \"unclosed list.itm", {"unclosed list.itm"}},
-      {L"zarvik.exe first\x01second\nthird\x1f" L"fourth", {"first", "second", "third", "fourth"}},
+      {L"zarvik.exe first\x01second\nthird\x1f"
+       L"fourth",
+       {"first", "second", "third", "fourth"}},
       {L"\"C:\\Program Files\\zarvik.exe\"list.itm other", {"other"}},
   };
   for (const Case& test : cases) {

@@ -105,7 +105,8 @@ const std::vector<UINT> kApplicationDefault = {SC_RESTORE, SC_MINIMIZE, 0, SC_CL
 // What the system's default menu holds after Close: nothing on Windows, a separator and an entry of its
 // own under Wine. The form's menus keep it; the application removes it from its window's menu.
 std::vector<UINT> DefaultEntriesAfterClose() {
-  OwnedWindow window(CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
+  OwnedWindow window(
+      CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
   std::vector<UINT> ids = IdsOf(window.get());
   window.reset();
   auto close = std::find(ids.begin(), ids.end(), static_cast<UINT>(SC_CLOSE));
@@ -176,9 +177,13 @@ struct RemovalCase {
 
 const RemovalCase kRemovalCases[] = {
     {"AllSix", 63, kFormDefault, kApplicationDefault},
-    {"WithoutClose", 63 & ~(1 << scClose), {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE},
+    {"WithoutClose",
+     63 & ~(1 << scClose),
+     {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE},
      {SC_RESTORE, SC_MINIMIZE}},
-    {"WithoutSizeAndMaximize", 63 & ~(1 << scSize) & ~(1 << scMaximize), {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE},
+    {"WithoutSizeAndMaximize",
+     63 & ~(1 << scSize) & ~(1 << scMaximize),
+     {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE},
      kApplicationDefault},
     {"OnlyRestore", 1 << scRestore, {SC_RESTORE}, {SC_RESTORE}},
     {"None", 0, {}, {}},
@@ -199,7 +204,9 @@ TEST_P(CommandRemoval, AbsentCommandsAreRemovedFromBothSystemMenus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnableCommands, CommandRemoval, ::testing::ValuesIn(kRemovalCases),
-                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Components, NoIdentifierIsListedTwice) {
   TSystemMenu* menu = nullptr;
@@ -558,7 +565,8 @@ class Animation : public Components {
   void SetUp() override {
     Components::SetUp();
     minimizeAnimation = 1;
-    systemParameters = new ImportPatch("user32.dll", "SystemParametersInfoW", reinterpret_cast<void*>(ModelledSystemParametersInfo));
+    systemParameters =
+        new ImportPatch("user32.dll", "SystemParametersInfoW", reinterpret_cast<void*>(ModelledSystemParametersInfo));
     played.clear();
     form = CreateMainForm([this](TForm& self) {
       formSpy = new Spy(&self, self.Handle(), false);
@@ -590,7 +598,9 @@ class Animation : public Components {
     return placement.rcNormalPosition;
   }
 
-  static RECT ParkedRect() { return {Screen.Width() / 2, Screen.Height() / 2, Screen.Width() / 2, Screen.Height() / 2}; }
+  static RECT ParkedRect() {
+    return {Screen.Width() / 2, Screen.Height() / 2, Screen.Width() / 2, Screen.Height() / 2};
+  }
 
   DescribedForm* form = nullptr;
   Spy* formSpy = nullptr;
@@ -637,7 +647,8 @@ TEST_F(Animation, MinimizingFromTheTaskBarMenuTakesThePlatformsWay) {
   EXPECT_EQ(minimized.size(), 1u) << "the platform calls the handler once";
   EXPECT_TRUE(applicationSpy->sysCommands.empty());
   EXPECT_TRUE(formSpy->sysCommands.empty()) << "delivered past the form's hooks";
-  EXPECT_EQ(applicationSpy->animatedWhenMinimized, std::vector<bool>{false}) << "the platform's minimize is not animated";
+  EXPECT_EQ(applicationSpy->animatedWhenMinimized, std::vector<bool>{false})
+      << "the platform's minimize is not animated";
   EXPECT_EQ(played, std::vector<Sound>{kMinimizeSound});
   EXPECT_EQ(minimizeAnimation, 1) << "and switches the animation on again";
 }

@@ -168,8 +168,9 @@ TEST_F(Controls, TheListFindsRowsByTheStartOfTheirCaptionAsTypeAheadAsksForThem)
     find.flags = test.flags;
     find.psz = test.text.c_str();
     // The control hands the search to the program (LVN_ODFINDITEM) with the start row, as type-ahead does.
-    EXPECT_EQ(SendMessageW(list->Handle(), LVM_FINDITEMW, static_cast<WPARAM>(test.start), reinterpret_cast<LPARAM>(&find)),
-              test.found);
+    EXPECT_EQ(
+        SendMessageW(list->Handle(), LVM_FINDITEMW, static_cast<WPARAM>(test.start), reinterpret_cast<LPARAM>(&find)),
+        test.found);
   }
 }
 
@@ -320,8 +321,8 @@ class AnsweredDialog : public TSaveDialog {
 
  protected:
   bool Show(OPENFILENAMEW& request) override {
-    requests.push_back({request.Flags, request.lpstrDefExt ? request.lpstrDefExt : L"", request.nFilterIndex,
-                        request.hwndOwner});
+    requests.push_back(
+        {request.Flags, request.lpstrDefExt ? request.lpstrDefExt : L"", request.nFilterIndex, request.hwndOwner});
     const wchar_t* end = request.lpstrFilter;
     while (*end || *(end + 1)) ++end;
     filter.assign(request.lpstrFilter, end + 1);

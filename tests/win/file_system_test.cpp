@@ -1,7 +1,7 @@
 #include "platform/file_system_win.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +31,8 @@ using zarvik::e2e::RemoveFolder;
 using zarvik::e2e::UnixSymbolicLink;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -39,8 +40,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<cannot open: " + std::to_string(GetLastError()) + ">";
   std::string bytes;
   char buffer[4096];
@@ -148,8 +150,8 @@ TEST_F(FileSystemTest, ReadsTheBytesInAnyChunkSize) {
 
 TEST_F(FileSystemTest, ReadsWhileAnotherReaderHoldsTheFile) {
   WriteBytes(Path("shared.itm"), "Notepad,memo\r\n");
-  HANDLE other = CreateFileW(Utf8ToWide(Path("shared.itm")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE other = CreateFileW(Utf8ToWide(Path("shared.itm")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   auto reader = files_.OpenForReading(Path("shared.itm"));
   EXPECT_EQ(ReadAll(*reader, 64), "Notepad,memo\r\n");
@@ -171,8 +173,7 @@ TEST_F(FileSystemTest, OpenFailuresCarryTheSystemErrorNumber) {
       {"a folder", folder_, ERROR_ACCESS_DENIED},
       {"held exclusively", Path("held.itm"), ERROR_SHARING_VIOLATION},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ErrorNumberOf([&] { files_.OpenForReading(c.path); }), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumberOf([&] { files_.OpenForReading(c.path); }), c.expected) << c.what;
 }
 
 TEST_F(FileSystemTest, SaveCreatesOrReplacesTheFileAndLeavesNothingElse) {
@@ -268,7 +269,7 @@ TEST_F(FileSystemTest, SaveFollowsLinksAndKeepsThem) {
     const char* what;
     Kind kind;
     std::string link;
-    std::string named;  // what the link names
+    std::string named;     // what the link names
     std::string linkPath;  // the target's path through the link
   } cases[] = {
       {"Unix symbolic link to the file", Kind::symbolicLink, Path("link.itm"), target, Path("link.itm")},
@@ -341,7 +342,8 @@ TEST_F(FileSystemTest, SaveRemovesOnlyTheTemporariesOfKilledSaves) {
   const std::string second = elsewhere + "\\second.itm";
   WriteBytes(linked, Marked("linked"));
   WriteBytes(second, Marked("second"));
-  for (const char* name : {"~zvABCDE.tmp", "~ZVA0B0C.TMP", "~zv99999.tmp", "~zv12345.tmp", "~zv0a1b2.tmp", "~zvfffff.tmp"})
+  for (const char* name :
+       {"~zvABCDE.tmp", "~ZVA0B0C.TMP", "~zv99999.tmp", "~zv12345.tmp", "~zv0a1b2.tmp", "~zvfffff.tmp"})
     WriteBytes(Path(name), Marked("left"));
   for (const char* name : {"~zv1234.tmp", "report.tmp", "~zv00003.tmp"}) WriteBytes(Path(name), "left");
   ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(Path("~zv00002.tmp")).c_str(), Utf8ToWide(second).c_str(), nullptr));
@@ -374,7 +376,8 @@ TEST_F(FileSystemTest, SavesBesideAnotherSavesCleanUpReplaceInOneStep) {
   std::wstring line = L"leftover_sweeper.exe \"" + Utf8ToWide(folder_) + L"\\\"";
   STARTUPINFOW startup{sizeof startup};
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(sweeper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(
+      CreateProcessW(sweeper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   const std::string target = Path("list.itm");
   WriteBytes(target, "OLD");
   int replaced = 0;
@@ -388,13 +391,15 @@ TEST_F(FileSystemTest, SavesBesideAnotherSavesCleanUpReplaceInOneStep) {
     const int error = ErrorNumberOf([&] { files_.SaveFile(target, bytes); });
     if (error != 0) {
       ++failed;
-      ADD_FAILURE() << "save " << save << " failed with error " << error << ": not a failure that the clean-up may cause";
+      ADD_FAILURE() << "save " << save << " failed with error " << error
+                    << ": not a failure that the clean-up may cause";
       continue;
     }
     EXPECT_EQ(ReadBytes(target), bytes);
     EXPECT_NE(IdentityOf(target), before) << "save " << save << " wrote the file in place";
     ++replaced;
-    for (int wait = 0; wait < 100 && GetFileAttributesW(Utf8ToWide(leftover).c_str()) != INVALID_FILE_ATTRIBUTES; ++wait)
+    for (int wait = 0; wait < 100 && GetFileAttributesW(Utf8ToWide(leftover).c_str()) != INVALID_FILE_ATTRIBUTES;
+         ++wait)
       Sleep(20);
     swept += GetFileAttributesW(Utf8ToWide(leftover).c_str()) == INVALID_FILE_ATTRIBUTES;
   }
@@ -421,7 +426,8 @@ TEST_F(FileSystemTest, AKilledSaveLeavesTheOldOrTheNewBytes) {
     std::wstring line = L"save_killer.exe " + std::to_wstring(step) + L" \"" + Utf8ToWide(path) + L"\" NEW";
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(killer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+    if (!CreateProcessW(killer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+      return -1;
     WaitForSingleObject(process.hProcess, 30000);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -488,12 +494,13 @@ TEST_F(FileSystemTest, LongPathsAreSavedAndRead) {
 // A read of a pipe or a device may wait for ever, on the user-interface thread: under any of their
 // names they are no file, and an item list loaded before stays.
 TEST_F(FileSystemTest, DevicesPipesAndTheConsoleAreNoFile) {
-  HANDLE server = CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  HANDLE server =
+      CreateNamedPipeW(L"\\\\.\\pipe\\zarvik-items", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   WriteBytes(Path("items.itm"), "A,1\r\n");
-  for (const std::string& path : {std::string("\\\\.\\pipe\\zarvik-items"), std::string("NUL"), std::string("CON"),
-                                  std::string("con"), std::string("CONIN$"), std::string("COM1"), std::string("\\\\.\\CON"),
-                                  Path("CON")}) {
+  for (const std::string& path :
+       {std::string("\\\\.\\pipe\\zarvik-items"), std::string("NUL"), std::string("CON"), std::string("con"),
+        std::string("CONIN$"), std::string("COM1"), std::string("\\\\.\\CON"), Path("CON")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(files_.IsRegularFile(path));
     EXPECT_EQ(files_.OpenForReading(path), nullptr);
@@ -524,7 +531,8 @@ TEST_F(FileSystemTest, AGrowingFileIsReadToItsSizeWhenOpened) {
 // size in MiB, loads as that one line.
 void ExpectLoadsAsOneLine(const std::string& path, const std::string& line, int megabytes) {
   Win32FileSystem files;
-  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   std::string block;
   while (block.size() < (1u << 20)) block += line;

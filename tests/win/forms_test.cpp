@@ -59,8 +59,8 @@ class FormLayer : public ::testing::Test {
 
 TEST_F(FormLayer, CreateFormSetsTheReferenceThenBuildsLoadsAndRunsOnCreate) {
   Application.CreateForm(recordingForm);
-  EXPECT_EQ(events, (std::vector<std::string>{"reference set", "no main form", "create A", "create B",
-                                              "create C", "loaded A", "loaded B", "loaded C", "OnCreate"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"reference set", "no main form", "create A", "create B", "create C",
+                                              "loaded A", "loaded B", "loaded C", "OnCreate"}));
   EXPECT_EQ(Application.MainForm(), recordingForm);
 
   RecordingForm* second = nullptr;

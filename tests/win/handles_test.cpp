@@ -24,7 +24,8 @@ TEST(KernelHandle, TakesBothOfTheKernelsNoHandleValuesAsNone) {
     EXPECT_EQ(owner.Get(), nullptr);
     EXPECT_TRUE(owner.Close()) << "closing none closes nothing and fails nothing";
   }
-  KernelHandle failed(CreateFileW(L"Z:\\no such folder\\no such file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  KernelHandle failed(
+      CreateFileW(L"Z:\\no such folder\\no such file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(failed) << "CreateFileW's failure";
 }
 

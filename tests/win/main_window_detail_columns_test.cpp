@@ -14,8 +14,8 @@
 #include "error_box_answerer.h"
 #include "fake_elevation.h"
 #include "no_files.h"
-#include "test_windows.h"
 #include "platform/top_level_windows_win.h"
+#include "test_windows.h"
 #include "ui/main_window_win.h"
 #include "winlist/window_record.h"
 
@@ -67,9 +67,7 @@ class MainWindowDetailColumns : public ::testing::Test {
     Application.Initialize();
     Application.SetTitle("Zarvik");
   }
-  void TearDown() override {
-    Application.DestroyForms();
-  }
+  void TearDown() override { Application.DestroyForms(); }
   HWND Make(const std::string& title, bool visible) {
     made_.push_back(MakeWindow("StateColumns", title, visible));
     return made_.back().get();
@@ -143,7 +141,9 @@ TEST_F(MainWindowDetailColumns, AreReadWhenARowIsReadOrSortedByThemAndKeptUntilT
   EXPECT_EQ(windows.processReads[HandleOf(second)], 1);
   EXPECT_EQ(windows.factReads[HandleOf(second)], 0);
 
-  auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
+  auto click = [](int column) {
+    Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]);
+  };
   click(kStateColumn);
   click(kStateColumn);
   for (const auto& [window, reads] : windows.factReads) EXPECT_EQ(reads, 1) << "a sort reads each row once";
@@ -182,11 +182,15 @@ TEST_F(MainWindowDetailColumns, OneBoxAfterHideOrShowCountsTheElevatedRowsThatDi
     std::vector<HWND> selected;
     std::wstring box;  // empty: no box
   } cases[] = {
-      {"Show, two refused", false, {hiddenElevated, hiddenElevatedToo, takenElevated, plain},
+      {"Show, two refused",
+       false,
+       {hiddenElevated, hiddenElevatedToo, takenElevated, plain},
        L"2 windows did not take the change, since their programs run as administrator. File > Run as Administrator "
        L"starts Zarvik again so that it can reach them."},
       {"Hide, the elevated one took it", true, {takenElevated, refusedPlain, plain}, L""},
-      {"Hide, one refused", true, {shownElevated, takenElevated, refusedPlain},
+      {"Hide, one refused",
+       true,
+       {shownElevated, takenElevated, refusedPlain},
        L"1 window did not take the change, since its program runs as administrator. File > Run as Administrator "
        L"starts Zarvik again so that it can reach it."},
       {"Show, the elevated one took it", false, {takenElevated, plain}, L""},

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "driver.h"
-#include "items/win_class.h"
 #include "error_box_answerer.h"
-#include "menu_entries.h"
 #include "fake_elevation.h"
+#include "items/win_class.h"
+#include "menu_entries.h"
 #include "no_files.h"
-#include "test_windows.h"
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
-#include "zarvik_version.h"
+#include "test_windows.h"
 #include "winlist/window_record.h"
+#include "zarvik_version.h"
 
 namespace zarvik {
 namespace {
@@ -70,7 +70,8 @@ TEST_F(MainWindow, TheListingTakesEveryTitledTopLevelWindowButItsOwnAndTheInputM
   };
   std::vector<HWND> windows;
   std::vector<OwnedWindow> ownedWindows;  // destroyed first, with a test that ends early too
-  for (const Case& test : cases) windows.push_back(ownedWindows.emplace_back(MakeWindow(test.className, test.title, test.visible)).get());
+  for (const Case& test : cases)
+    windows.push_back(ownedWindows.emplace_back(MakeWindow(test.className, test.title, test.visible)).get());
 
   Application.CreateForm(Plovent1, context);
   std::vector<e2e::ListRow> rows = Rows(Plovent1->ListView1->Handle());
@@ -146,14 +147,15 @@ TEST_F(MainWindowTexts, TheListShowsTheRealTitlesAndAnItemLineNamesOnlyExactForm
 
   // What the ANSI functions give on a Western system, a Western letter, and "Мир" in 932.
   WinClass::ItemList.emplace();
-  for (const char* line : {"MainUnicode,???", "MainUnicode,ABC", "MainUnicode,Caf\xE9", "MainUnicode,\x84\x4D\x84\x79\x84\x82"}) {
+  for (const char* line :
+       {"MainUnicode,???", "MainUnicode,ABC", "MainUnicode,Caf\xE9", "MainUnicode,\x84\x4D\x84\x79\x84\x82"}) {
     WinClass::ItemList->AppendToLine(line);
     WinClass::ItemList->EndLine();
   }
   context.arguments = {"names.itm"};
   Plovent1->ItemReset1Click(nullptr);
-  EXPECT_EQ(ListedTitles(), GetACP() == 932 ? (std::vector<std::string>{"ABC", "Мир"})
-                                            : (std::vector<std::string>{"ABC", "Café"}));
+  EXPECT_EQ(ListedTitles(),
+            GetACP() == 932 ? (std::vector<std::string>{"ABC", "Мир"}) : (std::vector<std::string>{"ABC", "Café"}));
   WinClass::ItemList.reset();
 }
 
@@ -184,7 +186,9 @@ class TextReadCounter {
 TEST_F(MainWindow, EachListingReadsTheApplicationTitleOnceHoweverManyWindowsItMeets) {
   std::vector<HWND> windows;
   std::vector<OwnedWindow> ownedWindows;  // destroyed first, with a test that ends early too
-  for (int index = 0; index < 40; ++index) windows.push_back(ownedWindows.emplace_back(MakeWindow("ListedMany", "window " + std::to_string(index), false)).get());
+  for (int index = 0; index < 40; ++index)
+    windows.push_back(
+        ownedWindows.emplace_back(MakeWindow("ListedMany", "window " + std::to_string(index), false)).get());
   Application.CreateForm(Plovent1, context);
   {
     // Once as the title to leave out, once as the title of a window enumerated like any other.
@@ -212,7 +216,8 @@ void PrintTo(const ShownEntry& entry, std::ostream* out) { *out << entry.text <<
 
 std::vector<ShownEntry> EntriesOf(HMENU menu) {
   std::vector<ShownEntry> entries;
-  for (const HeldEntry& entry : HeldEntries(menu)) entries.push_back({entry.Separator() ? "-" : entry.text, entry.Enabled()});
+  for (const HeldEntry& entry : HeldEntries(menu))
+    entries.push_back({entry.Separator() ? "-" : entry.text, entry.Enabled()});
   return entries;
 }
 
@@ -220,19 +225,30 @@ TEST_F(MainWindow, TheMenusHoldEveryItemWithTheHelpItemsDisabled) {
   Application.CreateForm(Plovent1, context);
   HMENU bar = GetMenu(Plovent1->Handle());
   EXPECT_EQ(EntriesOf(bar), (std::vector<ShownEntry>{{"&File", true}, {"&Edit", true}, {"&Help", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)),
-            (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"-", true},
-                                    {"&Make Batch command", true}, {"-", true}, {"Run as &Administrator", true},
-                                    {"Close", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)),
-            (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true}, {"Select &All\tCtrl+A", true}, {"-", true},
-                                    {"&Filter\tCtrl+F", true}, {"-", true}, {"Item &Reset", true}}));
-  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 2)),
-            (std::vector<ShownEntry>{{"&Contents", false}, {"&Search for Help On...", false},
-                                    {"&How to Use Help", false}, {"&About...", true}}));
-  EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()),
-            (std::vector<ShownEntry>{{"&Open Item", true}, {"&Save Item", true}, {"Item &Reset", true}, {"-", true},
-                                    {"&Make Batch command", true}, {"-", true}, {"&Copy\tCtrl+C", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 0)), (std::vector<ShownEntry>{{"&Open Item", true},
+                                                                    {"&Save Item", true},
+                                                                    {"-", true},
+                                                                    {"&Make Batch command", true},
+                                                                    {"-", true},
+                                                                    {"Run as &Administrator", true},
+                                                                    {"Close", true}}));
+  EXPECT_EQ(EntriesOf(GetSubMenu(bar, 1)), (std::vector<ShownEntry>{{"&Copy\tCtrl+C", true},
+                                                                    {"Select &All\tCtrl+A", true},
+                                                                    {"-", true},
+                                                                    {"&Filter\tCtrl+F", true},
+                                                                    {"-", true},
+                                                                    {"Item &Reset", true}}));
+  EXPECT_EQ(
+      EntriesOf(GetSubMenu(bar, 2)),
+      (std::vector<ShownEntry>{
+          {"&Contents", false}, {"&Search for Help On...", false}, {"&How to Use Help", false}, {"&About...", true}}));
+  EXPECT_EQ(EntriesOf(Plovent1->PopupMenu1->Handle()), (std::vector<ShownEntry>{{"&Open Item", true},
+                                                                                {"&Save Item", true},
+                                                                                {"Item &Reset", true},
+                                                                                {"-", true},
+                                                                                {"&Make Batch command", true},
+                                                                                {"-", true},
+                                                                                {"&Copy\tCtrl+C", true}}));
   EXPECT_EQ(Plovent1->ListView1->PopupMenu, Plovent1->PopupMenu1);
   EXPECT_EQ(Plovent1->Panel2->PopupMenu, nullptr);
   EXPECT_EQ(Plovent1->Panel1->PopupMenu, nullptr);
@@ -315,18 +331,18 @@ TEST_F(MainWindow, TheStoredDescriptionGivesCaptionsHintsAndTabOrder) {
        item = GetNextDlgTabItem(form, item, FALSE)) {
     order.push_back(item);
   }
-  EXPECT_EQ(order, (std::vector<HWND>{Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
-                                      Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle(),
-                                      Plovent1->FilterEdit->Handle(), Plovent1->ListView1->Handle(),
-                                      Plovent1->HideBtn->Handle()}));
+  EXPECT_EQ(order,
+            (std::vector<HWND>{Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(), Plovent1->RefreshBtn->Handle(),
+                               Plovent1->CloseBtn->Handle(), Plovent1->FilterEdit->Handle(),
+                               Plovent1->ListView1->Handle(), Plovent1->HideBtn->Handle()}));
   LOGFONTW font{};
   GetObjectW(Plovent1->Font.Handle(), sizeof(font), &font);
   EXPECT_EQ(std::wstring(font.lfFaceName), L"ＭＳ Ｐゴシック");
   EXPECT_EQ(font.lfHeight, -15);
   EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   // Every control shows its text in the form's font.
-  for (TWinControl* control : std::initializer_list<TWinControl*>{Plovent1->HideBtn, Plovent1->ShowBtn, Plovent1->RefreshBtn,
-                                                                  Plovent1->CloseBtn, Plovent1->ListView1}) {
+  for (TWinControl* control : std::initializer_list<TWinControl*>{
+           Plovent1->HideBtn, Plovent1->ShowBtn, Plovent1->RefreshBtn, Plovent1->CloseBtn, Plovent1->ListView1}) {
     SCOPED_TRACE("control " + control->Caption());
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0)), Plovent1->Font.Handle());
   }
@@ -365,7 +381,9 @@ void ExpectLayoutAt(int dpi) {
   auto scale = [dpi](int design) { return MulDiv(design, dpi, 96); };
   EXPECT_EQ(Plovent1->PixelsPerInch(), dpi);
   EXPECT_EQ(Plovent1->Panel2->Width(), scale(97));
-  for (auto [button, top] : {std::pair{Plovent1->HideBtn, 36}, {Plovent1->ShowBtn, 76}, {Plovent1->RefreshBtn, 156},
+  for (auto [button, top] : {std::pair{Plovent1->HideBtn, 36},
+                             {Plovent1->ShowBtn, 76},
+                             {Plovent1->RefreshBtn, 156},
                              {Plovent1->CloseBtn, 240}}) {
     SCOPED_TRACE(button->Caption());
     EXPECT_EQ(button->Left(), scale(8));
@@ -394,9 +412,9 @@ TEST_F(MainWindow, ToldOfAnotherDpiItTakesThatDpisLayoutPlacingEachControlOnce) 
   ASSERT_EQ(Plovent1->PixelsPerInch(), 96) << "the tests' desktop";
   HWND list = Plovent1->ListView1->Handle();
   SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 300);
-  std::vector<HWND> controls{Plovent1->Panel1->Handle(), Plovent1->Panel2->Handle(), list,
-                             Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(),
-                             Plovent1->RefreshBtn->Handle(), Plovent1->CloseBtn->Handle()};
+  std::vector<HWND> controls{Plovent1->Panel1->Handle(),  Plovent1->Panel2->Handle(),  list,
+                             Plovent1->HideBtn->Handle(), Plovent1->ShowBtn->Handle(), Plovent1->RefreshBtn->Handle(),
+                             Plovent1->CloseBtn->Handle()};
   for (int dpi : {144, 192, 96}) {
     LayoutCounter counter(controls);
     RECT suggested{20, 30, 20 + MulDiv(600, dpi, 96), 30 + MulDiv(340, dpi, 96)};
@@ -416,7 +434,9 @@ TEST_F(MainWindow, ToldOfAnotherDpiItTakesThatDpisLayoutPlacingEachControlOnce) 
 TEST_F(MainWindow, HeaderClicksAdvanceOnlyTheirColumnsStateAlsoOnAnEmptyList) {
   Application.CreateForm(Plovent1, context);
   Plovent1->ListView1->Items.Clear();
-  auto click = [](int column) { Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]); };
+  auto click = [](int column) {
+    Plovent1->ListView1ColumnClick(Plovent1->ListView1, Plovent1->ListView1->Columns[column]);
+  };
   click(0);
   EXPECT_EQ(Plovent1->SortState(0), 1);
   click(0);
@@ -448,9 +468,11 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, topLevelWindows);
+  lower->Data = std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"},
+                                                topLevelWindows);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, topLevelWindows);
+  upper->Data = std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"},
+                                                topLevelWindows);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);

@@ -121,7 +121,7 @@ TEST(UpperCaseTable, IsTheSystemsComparisonIgnoringCaseUnitByUnit) {
   EXPECT_EQ(disagreeing, 0);
   struct Case {
     char16_t unit, upper;
-  } cases[] = {{u'a', u'A'}, {u'A', u'A'}, {u'м', u'М'}, {u'ё', u'Ё'}, {u'ł', u'Ł'}, {u'σ', u'Σ'},
+  } cases[] = {{u'a', u'A'},   {u'A', u'A'},   {u'м', u'М'}, {u'ё', u'Ё'},   {u'ł', u'Ł'},     {u'σ', u'Σ'},
                {u'ａ', u'Ａ'}, {u'Ａ', u'Ａ'}, {u'1', u'1'}, {u'\t', u'\t'}, {0xD83D, 0xD83D}, {0xDD34, 0xDD34}};
   for (const Case& c : cases) EXPECT_EQ(table[c.unit], c.upper) << std::hex << static_cast<unsigned>(c.unit);
 }

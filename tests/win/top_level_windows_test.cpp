@@ -9,10 +9,10 @@
 
 #include "driver.h"
 #include "error_box_answerer.h"
-#include "test_windows.h"
-#include "platform/errors.h"
 #include "forms/application_win.h"
+#include "platform/errors.h"
 #include "platform/text_win.h"
+#include "test_windows.h"
 #include "winlist/listing.h"
 #include "winlist/window_state.h"
 
@@ -164,7 +164,8 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
       {"minimized", minimized, u"minimized"},
       {"far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, -20000, 200, 100), u"off-screen"},
       {"hidden far away", make(WS_POPUP, 0, -20000, -20000, 200, 100), u"hidden, off-screen"},
-      {"just off the right edge", make(WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), 10, 50, 50), u"off-screen"},
+      {"just off the right edge", make(WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), 10, 50, 50),
+       u"off-screen"},
       {"partly on the monitor", make(WS_POPUP | WS_VISIBLE, 0, -150, -50, 200, 100), u""},
       {"zero size", make(WS_POPUP | WS_VISIBLE, 0, 100, 100, 0, 0), u"zero size"},
       {"zero size far away", make(WS_POPUP | WS_VISIBLE, 0, -20000, 100, 0, 0), u"off-screen, zero size"},
