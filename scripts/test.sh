@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the includes against the layers, builds, and runs every test suite:
-# native, then the win64 and the win32 tree under Wine side by side, each on a virtual display and in a
-# Wine prefix of its own (each with its text-related end-to-end tests once more under a Japanese system),
-# then win64's under Wine 10 in a Debian 13 root (scripts/wine10-root.sh), then checks that two release builds give the same bytes. Each tree's tests run within a time limit
+# Installs what is missing, checks the includes against the layers and the code's format, builds, and
+# runs every test suite: native, then the win64 and the win32 tree under Wine side by side, each on a
+# virtual display and in a Wine prefix of its own (each with its text-related end-to-end tests once more
+# under a Japanese system), then win64's under Wine 10 in a Debian 13 root (scripts/wine10-root.sh),
+# then checks that two release builds give the same bytes. Each tree's tests run within a time limit
 # (scripts/test-tree.sh), and each tree ends with its time and what was retried. Exits non-zero when any
 # of them fails. Ended by an INT or a TERM, it ends every tree's tests, Wine processes and display before
 # it exits.
@@ -56,6 +57,8 @@ run_trees() {  # run_trees LIMIT TREE...
 
 # The includes keep to the layers (what the build alone lets through).
 scripts/check-includes.sh || failed+=(includes)
+# And the code is in the house format (.clang-format).
+scripts/format.sh --check || failed+=(format)
 
 cmake --preset native >/dev/null
 cmake --build --preset native
