@@ -5,6 +5,7 @@
 #include "platform/command_line_win.h"
 #include "platform/errors.h"
 #include "platform/handles_win.h"
+#include "platform/integrity_level_win.h"
 #include "platform/text_win.h"
 
 namespace zarvik {
@@ -36,18 +37,10 @@ bool Win32Elevation::Elevated() {
   const KernelHandle owned(token);
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
-  bool elevated = false;
-  if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) {
-    elevated = elevation.TokenIsElevated != 0;
-  } else {
-    alignas(TOKEN_MANDATORY_LABEL) BYTE buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
-    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
-      PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-      UCHAR count = *GetSidSubAuthorityCount(sid);
-      elevated = count > 0 && *GetSidSubAuthority(sid, count - 1U) >= SECURITY_MANDATORY_HIGH_RID;
-    }
-  }
-  return elevated;
+  if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+    return elevation.TokenIsElevated != 0;
+  const std::optional<DWORD> level = IntegrityLevelOfToken(token);
+  return level && *level >= SECURITY_MANDATORY_HIGH_RID;
 }
 
 // The arguments go on as the command line holds them, not joined again from their split: the new run

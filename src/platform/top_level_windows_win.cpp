@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/handles_win.h"
+#include "platform/integrity_level_win.h"
 #include "platform/lazy_function_win.h"
 #include "platform/text_win.h"
 
@@ -57,21 +58,6 @@ std::u16string ImageNameOf(DWORD id) {
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
   }
   return {};
-}
-
-// The integrity level's relative identifier (SECURITY_MANDATORY_MEDIUM_RID...); empty when the token
-// cannot be read.
-std::optional<DWORD> IntegrityLevelOf(HANDLE process) {
-  HANDLE token = nullptr;
-  if (!process || !OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
-  KernelHandle owned(token);
-  alignas(TOKEN_MANDATORY_LABEL) BYTE buffer[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
-  DWORD size = 0;
-  if (!GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) return std::nullopt;
-  PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-  UCHAR count = *GetSidSubAuthorityCount(sid);
-  if (count == 0) return std::nullopt;
-  return *GetSidSubAuthority(sid, count - 1U);
 }
 
 ScreenRect ScreenRectOf(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
