@@ -75,12 +75,14 @@ TEST(ListedWindow, ARowWhoseWindowEndedReadsGoneAndHideDoesNothingForIt) {
 // the slot meanwhile, the handle never comes round: that stand-in is made again, with a new window and
 // listing, and the output says so; Zarvik has been asked nothing yet.
 TEST(ListedWindow, ARowWhoseHandleAnotherProgramsWindowTookIsNotActedOn) {
+  // Under Wine 10 a third program was seen to take the slot three times in a row.
+  constexpr int kTakeAttempts = 10;
   for (int attempt = 1;; ++attempt) {
     TwoListedWindows listed("ZvListedTaken");
     ASSERT_EQ(listed.list.ItemText(listed.endedRow, kProcessColumn), listed.process);
     Fixture taker({.windows = {{"the taker", "ZvListedTaker"}}, .takeHandle = listed.ending});
     HWND taken = taker.Windows()[0];
-    if (taken != listed.ending && attempt < 3) {
+    if (taken != listed.ending && attempt < kTakeAttempts) {
       std::printf("zarvik-e2e: made again: the handle %p went to a third program, not to the new window\n",
                   static_cast<void*>(listed.ending));
       continue;
