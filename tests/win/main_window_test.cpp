@@ -409,7 +409,7 @@ TEST_F(MainWindow, EveryWindowIsMadeInPlaceAndTheToolTipOnTheFirstMouseMessage) 
     std::vector<HWND> tips;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM found) -> BOOL {
+        [](HWND window, LPARAM found) CALLBACK -> BOOL {
           char name[64] = {};
           GetClassNameA(window, name, sizeof name);
           TTTOOLINFOW tool{sizeof tool, TTF_IDISHWND, Plovent1->Handle(),
