@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixture_modes.h"
 #include "zarvik_version.h"
 
 namespace zarvik::e2e {
@@ -385,24 +386,10 @@ void SaveScreenshot(const std::string& path, HWND window = nullptr);
 
 // The fixture process: top-level windows of chosen titles and classes.
 struct FixtureWindow {
-  std::string title;      // exact bytes; UTF-8 when unicode
-  std::string className;  // exact bytes; UTF-8 when unicode
-  // offscreen: at (-20000, -20000) (minimizedOffscreen: minimized, coming back there when restored);
-  // zeroSize: no width or height; transparent: layered with alpha 0. parts: shown, with a child control
-  // over the lower half of its client area and an owned pop-up without a title to the right of it.
-  enum class Mode {
-    shown,
-    hidden,
-    maximized,
-    minimized,
-    hung,
-    offscreen,
-    hiddenOffscreen,
-    minimizedOffscreen,
-    zeroSize,
-    transparent,
-    parts
-  } mode = Mode::shown;
+  std::string title;         // exact bytes; UTF-8 when unicode
+  std::string className;     // exact bytes; UTF-8 when unicode
+  using Mode = FixtureMode;  // fixture_modes.h
+  Mode mode = Mode::shown;
   // Made through the Unicode functions, with texts outside the ANSI code page as they are.
   bool unicode = false;
 };

@@ -16,20 +16,10 @@ std::string UniqueName(std::string_view kind) {
          std::to_string(++counter);
 }
 
-const char* ModeWord(FixtureWindow::Mode mode) {
-  switch (mode) {
-    case FixtureWindow::Mode::hidden: return "hidden";
-    case FixtureWindow::Mode::maximized: return "maximized";
-    case FixtureWindow::Mode::minimized: return "minimized";
-    case FixtureWindow::Mode::hung: return "hung";
-    case FixtureWindow::Mode::offscreen: return "offscreen";
-    case FixtureWindow::Mode::hiddenOffscreen: return "hidden-offscreen";
-    case FixtureWindow::Mode::minimizedOffscreen: return "minimized-offscreen";
-    case FixtureWindow::Mode::zeroSize: return "zerosize";
-    case FixtureWindow::Mode::transparent: return "transparent";
-    case FixtureWindow::Mode::parts: return "parts";
-    default: return "shown";
-  }
+std::string ModeWord(FixtureMode mode) {
+  for (const auto& [value, word] : kFixtureModeWords)
+    if (value == mode) return std::string(word);
+  return "shown";
 }
 
 std::vector<HWND> ReadHandles(const std::string& path) {
