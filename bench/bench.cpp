@@ -162,7 +162,9 @@ Startup StartupOf(const std::string& exe, std::string_view captionUtf8) {
 }
 
 // Besides the minimal window program, the same with the common controls (minimal_common_controls.exe):
-// the share of zarvik's extra time that any program with a list view pays before its first window.
+// the share of zarvik's extra time that any program with a list view pays before its first window; and
+// the same showing a list view of five columns (minimal_list_view.exe): what such a program pays for its
+// list view beside.
 void MeasureStartup() {
   struct Program {
     std::string exe;
@@ -172,8 +174,9 @@ void MeasureStartup() {
   };
   Program programs[] = {{PathBesideTests("minimal_window.exe"), "Minimal window"},
                         {PathBesideTests("minimal_common_controls.exe"), "Minimal window"},
+                        {PathBesideTests("minimal_list_view.exe"), "Minimal window"},
                         {PathBesideTests("zarvik.exe"), kMainCaption}};
-  Program &minimal = programs[0], &controls = programs[1], &zarvik = programs[2];
+  Program &minimal = programs[0], &controls = programs[1], &listView = programs[2], &zarvik = programs[3];
   // Once each unmeasured: the first start of a program in a Wine prefix also sets up the prefix's services.
   for (Program& program : programs) StartupOf(program.exe, program.caption);
   for (int i = 0; i < kRepeats; ++i) {
@@ -189,6 +192,8 @@ void MeasureStartup() {
   PrintRatio("zarvik to its first listing", zarvik.seconds, minimal.seconds, 1.25);
   PrintRatio("with the common controls, against it", controls.seconds, minimal.seconds, 0);
   PrintRatio("zarvik, against that", zarvik.seconds, controls.seconds, 0);
+  PrintRatio("with a list view too, against the minimal one", listView.seconds, minimal.seconds, 0);
+  PrintRatio("zarvik, against that", zarvik.seconds, listView.seconds, 0);
   std::printf("  peak working set after start-up: zarvik %.1f MB, minimal window program %.1f MB\n",
               Megabytes(zarvik.peakWorkingSet), Megabytes(minimal.peakWorkingSet));
 }

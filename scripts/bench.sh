@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks of zarvik.exe under Wine and prints the figures (nothing is asserted).
-# Arguments, if any, are the numbers of fixture windows to measure at (default 1000, 2000 and 10000).
+# Arguments, if any, choose the parts: numbers of fixture windows to measure at, and the words exe,
+# startup and items (the item files' memory). With no word every part runs; with no number the window
+# counts are 1000, 2000 and 10000 (when the windows part runs). `bench.sh startup` runs the start-up alone.
 #
 # Every process of the run is pinned to one CPU: the wineserver, every Wine process and the X server.
 # Unpinned, reading another process's window costs about 16 us or 100-300 us depending only on whether
@@ -12,8 +14,19 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 . scripts/display.sh
 
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000 2000 10000)
+sizes=() parts=()
+for argument in "$@"; do
+  case $argument in
+    exe | startup | items) parts+=("$argument") ;;
+    *[!0-9]* | '') echo "usage: bench.sh [exe] [startup] [items] [WINDOWS...]" >&2; exit 2 ;;
+    *) sizes+=("$argument") ;;
+  esac
+done
+if [ ${#parts[@]} -eq 0 ]; then
+  parts=(exe startup items)
+  [ ${#sizes[@]} -gt 0 ] || sizes=(1000 2000 10000)
+fi
+runs() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 build_for_wine zarvik_bench
 export WINEPREFIX=$wine_prefix
@@ -67,15 +80,17 @@ run_part() {
 }
 
 echo "pinned to CPU $cpu of $(nproc); load average $(cut -d' ' -f1-3 /proc/loadavg)"
-run_part exe
-run_part startup
+if runs exe; then run_part exe; fi
+if runs startup; then run_part startup; fi
 for size in "${sizes[@]}"; do run_part windows "$size"; done
 # The memory of an item file's load, in both builds (it needs no pinning: nothing is timed against another).
-for arch in win64 win32; do
-  cmake --preset "$arch" >/dev/null
-  cmake --build --preset "$arch" --target zarvik_item_bench
-  scripts/wine-run.sh "$PWD/build/$arch/wineprefix" "build/$arch/bin/zarvik_item_bench.exe"
-done
+if runs items; then
+  for arch in win64 win32; do
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch" --target zarvik_item_bench
+    scripts/wine-run.sh "$PWD/build/$arch/wineprefix" "build/$arch/bin/zarvik_item_bench.exe"
+  done
+fi
 if [ -s "$repinned_log" ]; then
   echo "bench.sh: pinned again during the run:" $(sort -u "$repinned_log" | cut -d' ' -f2 | sort | uniq -c)
 fi

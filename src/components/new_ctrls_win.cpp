@@ -68,7 +68,8 @@ void TSystemMenu::BuildSystemMenu(HWND window) {
     }
     InsertMenuItemA(menu, static_cast<UINT>(-1), TRUE, &info);
   }
-  DrawMenuBar(window);
+  // A window not shown yet draws its frame anew when it is shown.
+  if (IsWindowVisible(window)) DrawMenuBar(window);
 }
 
 void TSystemMenu::HookProc(TMessage& Message, const TWindowHook& hook) {

@@ -68,14 +68,21 @@ TApplication::~TApplication() {
   window_.reset();
 }
 
-void TApplication::RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
+void TApplication::RegisterOwnClass(const std::wstring& name, WNDPROC procedure, bool topLevel) {
   if (registeredClasses_.count(name)) return;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = ProgramInstance();
-  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(kProgramIconId));
+  if (topLevel) {
+    auto icon = [](int widthMetric, int heightMetric) {
+      return static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                           GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+    };
+    windowClass.hIcon = icon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
+  }
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name.c_str();
@@ -175,6 +182,8 @@ void TApplication::HandleMessage(MSG& message) {
       (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)) {
     keyboardRules = false;
   }
+  // The hints are wanted once the mouse comes to the form; the tool tip then takes this message too.
+  if (form && message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) form->MakeToolTip();
   if (form && form->IsShortCut(message)) return;
   if (keyboardRules && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);

@@ -73,7 +73,9 @@ class TApplication : public TComponent {
   bool WndProc(TMessage& Message);
   void FormConstructed(TCustomForm* form);
   // Registers a window class of the layer's own on its first use.
-  void RegisterOwnClass(const std::wstring& name, WNDPROC procedure);
+  // A top-level window's class carries the program's icon at the system's sizes, large and small (given
+  // both, the system makes no small copy of its own); a child's shows none and carries none.
+  void RegisterOwnClass(const std::wstring& name, WNDPROC procedure, bool topLevel);
   static void ShowWindowNoAnimate(HWND window, int showCommand);
 
   friend class TCustomForm;

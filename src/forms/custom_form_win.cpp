@@ -60,7 +60,8 @@ void TCustomForm::HandleCreated() {
     if (Scaled) ApplyBounds();
   }
   Font.SetPixelsPerInch(Scaled ? pixelsPerInch_ : kDesignDpi);
-  UpdateIcons();
+  // At the system's DPI the class's icons are the program's at these sizes already.
+  if (Scaled && pixelsPerInch_ != SystemDpi()) UpdateIcons();
 }
 
 void TCustomForm::UpdateIcons() {
@@ -126,15 +127,21 @@ void TCustomForm::ChangeDpi(int dpi, const RECT& bounds) {
 // Owned by the application window: no task-bar button of its own, hidden with it when it is minimized.
 HWND TCustomForm::ParentHandle() { return Application.Handle(); }
 
-HWND TCustomForm::ToolTip() {
-  if (!toolTip_) {
-    toolTip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, ProgramInstance(), nullptr);
-    // The form's font shows the Japanese hints whatever the system's tool-tip font is.
-    SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+void TCustomForm::MakeToolTip() {
+  if (toolTip_ || !HandleAllocated()) return;
+  toolTip_ =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, ProgramInstance(), nullptr);
+  if (!toolTip_) return;
+  // The form's font shows the Japanese hints whatever the system's tool-tip font is.
+  SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+  std::vector<TWinControl*> pending(children_.rbegin(), children_.rend());
+  while (!pending.empty()) {
+    TWinControl* control = pending.back();
+    pending.pop_back();
+    control->RegisterHint();
+    pending.insert(pending.end(), control->children_.rbegin(), control->children_.rend());
   }
-  return toolTip_;
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
@@ -157,20 +164,42 @@ void TCustomForm::SetClientSize(int width, int height) {
   TWinControl::SetBounds(Left(), Top(), width, height);
 }
 
+// Scaled for a high DPI, the design may be larger than the screen: the window then takes the size of its
+// monitor's work area, and lies in it.
+RECT TCustomForm::Centre(HMONITOR monitor, int width, int height) {
+  MONITORINFO info{sizeof(info)};
+  GetMonitorInfoW(monitor, &info);
+  const RECT& work = info.rcWork;
+  width = std::min<int>(width, work.right - work.left);
+  height = std::min<int>(height, work.bottom - work.top);
+  left_ = std::clamp<int>((Screen.Width() - width) / 2, work.left, work.right - width);
+  top_ = std::clamp<int>((Screen.Height() - height) / 2, work.top, work.bottom - height);
+  return {left_, top_, left_ + width, top_ + height};
+}
+
+RECT TCustomForm::CreationBounds() {
+  RECT design = TWinControl::CreationBounds();
+  if (Position != poScreenCenter || visible_) return design;
+  return Centre(MonitorFromRect(&design, MONITOR_DEFAULTTONEAREST), design.right - design.left,
+                design.bottom - design.top);
+}
+
 void TCustomForm::Show(int showCommand) {
   HWND window = Handle();
   if (Position == poScreenCenter && !IsWindowVisible(window)) {
-    // Scaled for a high DPI, the design may be larger than the screen: the window then takes the size of
-    // its monitor's work area, and lies in it.
-    MONITORINFO monitor{sizeof(monitor)};
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    int width = std::min<int>(Width(), work.right - work.left);
-    int height = std::min<int>(Height(), work.bottom - work.top);
-    left_ = std::clamp<int>((Screen.Width() - width) / 2, work.left, work.right - width);
-    top_ = std::clamp<int>((Screen.Height() - height) / 2, work.top, work.bottom - height);
-    UINT keepSize = width == Width() && height == Height() ? SWP_NOSIZE : 0;
-    SetWindowPos(window, nullptr, left_, top_, width, height, keepSize | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(window, &now);
+    RECT centred =
+        Centre(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), now.right - now.left, now.bottom - now.top);
+    // Made centred, or shown before from there, the window is in place already.
+    if (!EqualRect(&now, &centred)) {
+      UINT keepSize =
+          centred.right - centred.left == now.right - now.left && centred.bottom - centred.top == now.bottom - now.top
+              ? SWP_NOSIZE
+              : 0;
+      SetWindowPos(window, nullptr, centred.left, centred.top, centred.right - centred.left,
+                   centred.bottom - centred.top, keepSize | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   TWinControl::visible_ = true;
   ShowWindow(window, showCommand);

@@ -67,6 +67,8 @@ class TCustomForm : public TWinControl {
   HWND ParentHandle() override;
   void HandleCreated() override;
   SIZE ScaledSize() const override;
+  // Centred on the screen, the window is made where Show puts it.
+  RECT CreationBounds() override;
   // The name of the form's window class: the form's class name.
   std::wstring WindowClassName = L"TForm";
 
@@ -81,7 +83,12 @@ class TCustomForm : public TWinControl {
   bool Command(TMessage& Message);
   // Offers the key to the focused control, then to every control of the form.
   void BroadcastDialogKey(int key);
-  HWND ToolTip();
+  // The tool tip that shows the controls' hints: made on the first mouse message to the form's windows,
+  // the hint of every control made so far given to it; a control made later gives its own.
+  void MakeToolTip();
+  // The rectangle of a window of this size centred on the screen: cut to the work area of the monitor and
+  // moved into it; its corner becomes the form's position.
+  RECT Centre(HMONITOR monitor, int width, int height);
   // Takes the font, the layout and the icons of the DPI, and the window the bounds given in pixels; every
   // control is placed once.
   void ChangeDpi(int dpi, const RECT& bounds);

@@ -58,10 +58,11 @@ void TWinControl::CreateHandle() {
   if (child && !parentWindow) throw Exception("Control has no parent window");
   ownClass_ = params.ownClass;
   const std::wstring& className = params.windowClass;
-  if (ownClass_) Application.RegisterOwnClass(className, OwnClassProc);
+  if (ownClass_) Application.RegisterOwnClass(className, OwnClassProc, !child);
   DWORD style = params.style | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
   HMENU menuOrId = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId)) : params.menu;
-  RECT bounds = ScaledBounds();
+  RECT bounds = alignedAt_ ? *alignedAt_ : CreationBounds();
+  alignedAt_.reset();
   HWND window = CreateWindowExW(params.exStyle, className.c_str(), Utf8ToWide(caption_).c_str(), style, bounds.left,
                                 bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parentWindow,
                                 menuOrId, ProgramInstance(), this);
@@ -72,7 +73,12 @@ void TWinControl::CreateHandle() {
   }
   ApplyFont();
   HandleCreated();
-  for (TWinControl* control : children_) {
+  // Each child is made where the alignment puts it, in the tab order: neither the alignment nor the tab
+  // order then moves a window once made.
+  Layout([](TWinControl* control, const RECT& place) {
+    if (!control->handle_) control->alignedAt_ = place;
+  });
+  for (TWinControl* control : TabOrdered()) {
     if (!control->handle_) control->CreateHandle();
   }
   UpdateTabOrder();
@@ -215,6 +221,8 @@ RECT TWinControl::ScaledBounds() const {
   return {left, top, left + size.cx, top + size.cy};
 }
 
+RECT TWinControl::CreationBounds() { return ScaledBounds(); }
+
 void TWinControl::ApplyBounds() {
   if (!handle_) return;
   RECT bounds = ScaledBounds();
@@ -279,14 +287,22 @@ RECT TWinControl::AlignRect() {
 
 void TWinControl::Realign() {
   if (!handle_) return;
-  RECT area = AlignRect();
-  // An aligned control's bounds come from its parent's area; of the design only a top-aligned control's
-  // height and a left- or right-aligned one's width count. A window already in place is left alone.
-  auto place = [](TWinControl* control, int left, int top, int width, int height) {
+  // A window already in place is left alone.
+  Layout([](TWinControl* control, const RECT& place) {
     if (!control->handle_) return;
     RECT now = control->BoundsRect();
-    if (now.left == left && now.top == top && now.right - now.left == width && now.bottom - now.top == height) return;
-    SetWindowPos(control->handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (EqualRect(&now, &place)) return;
+    SetWindowPos(control->handle_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+}
+
+void TWinControl::Layout(const std::function<void(TWinControl* control, const RECT& place)>& placeAt) {
+  RECT area = AlignRect();
+  // An aligned control's bounds come from its parent's area; of the design only a top-aligned control's
+  // height and a left- or right-aligned one's width count.
+  auto place = [&](TWinControl* control, int left, int top, int width, int height) {
+    placeAt(control, RECT{left, top, left + width, top + height});
   };
   for (TWinControl* control : children_) {
     if (control->align_ != alTop) continue;
@@ -317,16 +333,22 @@ void TWinControl::RealignAll() {
   for (TWinControl* control : children_) control->RealignAll();
 }
 
-void TWinControl::UpdateTabOrder() {
-  if (!handle_) return;
+std::vector<TWinControl*> TWinControl::TabOrdered() const {
   std::vector<TWinControl*> ordered = children_;
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const TWinControl* a, const TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
-  // Keyboard navigation follows the order of the child windows.
+  return ordered;
+}
+
+void TWinControl::UpdateTabOrder() {
+  if (!handle_) return;
+  // A window already below the one before it in the order stays where it is.
   HWND previous = HWND_TOP;
-  for (TWinControl* control : ordered) {
+  for (TWinControl* control : TabOrdered()) {
     if (!control->handle_) continue;
-    SetWindowPos(control->handle_, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND below = previous == HWND_TOP ? GetWindow(handle_, GW_CHILD) : GetWindow(previous, GW_HWNDNEXT);
+    if (below != control->handle_)
+      SetWindowPos(control->handle_, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = control->handle_;
   }
 }
@@ -349,7 +371,7 @@ void TWinControl::UpdateStyle() {
 
 void TWinControl::RegisterHint() {
   TCustomForm* form = ParentForm();
-  if (!ShowHint || Hint.empty() || !handle_ || !form || form == this) return;
+  if (!ShowHint || Hint.empty() || !handle_ || !form || form == this || !form->toolTip_) return;
   std::wstring text = Utf8ToWide(Hint);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
@@ -357,7 +379,7 @@ void TWinControl::RegisterHint() {
   tool.hwnd = form->Handle();
   tool.uId = reinterpret_cast<UINT_PTR>(handle_);
   tool.lpszText = text.data();
-  SendMessageW(form->ToolTip(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(form->toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 }  // namespace zarvik

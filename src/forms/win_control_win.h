@@ -3,6 +3,8 @@
 // hint, pop-up menu; the window is created on demand.
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,9 @@ class TWinControl : public TComponent {
   virtual void DpiChanged(int oldDpi);
   // Moves the window to the bounds of the design at its form's DPI.
   void ApplyBounds();
+  // The bounds in pixels the window is made with when its parent's alignment does not place it: the
+  // design's, scaled.
+  virtual RECT CreationBounds();
   // A notification this control sent to its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM); true when handled.
   virtual bool Notified(TMessage& Message);
   // Hands a child control's notification to that control's Notified; true when it handled it.
@@ -122,7 +127,12 @@ class TWinControl : public TComponent {
   friend class TCustomForm;
   static LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   void CreateHandle();
+  // Hands the hint to the form's tool tip, once the form has one.
   void RegisterHint();
+  // Where the alignment puts each aligned child, in the order Realign places them.
+  void Layout(const std::function<void(TWinControl* control, const RECT& place)>& place);
+  // The children in their tab order; keyboard navigation follows the order of the child windows.
+  std::vector<TWinControl*> TabOrdered() const;
   void ShowPopupMenu(LPARAM lParam);
   // The bounds in pixels the window is to have, from the design.
   RECT ScaledBounds() const;
@@ -134,6 +144,8 @@ class TWinControl : public TComponent {
   std::string caption_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TAlign align_ = alNone;
+  // The place the parent's alignment gives the window as it is made.
+  std::optional<RECT> alignedAt_;
   int tabOrder_ = -1;
   bool visible_ = true;
   bool enabled_ = true;

@@ -137,8 +137,6 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   WindowFinder1->OnDrop = [this](TObject* Sender, HWND Under) { WindowFinder1Drop(Sender, Under); };
   WindowFinder1->OnCancel = [this](TObject* Sender) { WindowFinder1Cancel(Sender); };
 
-  AnimateForm1 = new TAnimateForm(this);
-
   auto item = [this](TMenuItem* parent, std::string_view caption, void (TPlovent1::*handler)(TObject*)) {
     auto* created = new TMenuItem(this);
     created->SetCaption(caption);
@@ -161,10 +159,6 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->Filter = "All Files(*.*)|*.*";
   SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly;
-
-  SystemMenu1 = new TSystemMenu(this);
-  N1 = item(SystemMenu1->Items(), "-", nullptr);
-  About1 = item(SystemMenu1->Items(), "&About", &TPlovent1::About1Click);
 
   OpenDialog1 = new TOpenDialog(this);
 
@@ -198,6 +192,14 @@ TPlovent1::TPlovent1(TComponent* AOwner, ProgramContext& context) : TForm(AOwner
   HowtoUseHelp1->SetEnabled(false);
   About2 = item(Help1, "&About...", &TPlovent1::About1Click);
   SetMenu(MainMenu1);
+
+  // The hooks of these two make the form's window: made after the menu bar is set, the window is made
+  // with it, and nothing is laid out again for it.
+  AnimateForm1 = new TAnimateForm(this);
+
+  SystemMenu1 = new TSystemMenu(this);
+  N1 = item(SystemMenu1->Items(), "-", nullptr);
+  About1 = item(SystemMenu1->Items(), "&About", &TPlovent1::About1Click);
 
   Timer1 = new TTimer(this);
   Timer1->SetInterval(kChangePoll);

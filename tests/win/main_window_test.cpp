@@ -375,6 +375,93 @@ class LayoutCounter {
   std::map<HWND, int> fonts_;
 };
 
+// The windows of the thread that were moved or sized while it was watched, with how often: every
+// WM_WINDOWPOSCHANGED that changed a place or a size, whoever sent it.
+class ThreadMoves {
+ public:
+  ThreadMoves() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Note, nullptr, GetCurrentThreadId())) { watching = this; }
+  ~ThreadMoves() {
+    UnhookWindowsHookEx(hook_);
+    watching = nullptr;
+  }
+  int Of(HWND window) const { return moves_.count(window) ? moves_.at(window) : 0; }
+
+ private:
+  static LRESULT CALLBACK Note(int code, WPARAM wParam, LPARAM lParam) {
+    auto* call = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && watching && call->message == WM_WINDOWPOSCHANGED) {
+      auto* position = reinterpret_cast<WINDOWPOS*>(call->lParam);
+      if ((position->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ++watching->moves_[call->hwnd];
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline ThreadMoves* watching = nullptr;
+  HHOOK hook_;
+  std::map<HWND, int> moves_;
+};
+
+// Each window of the main form is made where it stays, the form centred and with its menu bar: none is
+// moved or sized while the form is made and first shown (every such move lays the control out again and
+// draws it anew); the tool tip is made once the first mouse message comes to the form.
+TEST_F(MainWindow, EveryWindowIsMadeInPlaceAndTheToolTipOnTheFirstMouseMessage) {
+  // The thread's tool tips that hold the hint of the Hide button (the list view has one of its own).
+  auto hintTips = [] {
+    std::vector<HWND> tips;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) CALLBACK -> BOOL {
+          char name[64] = {};
+          GetClassNameA(window, name, sizeof name);
+          TTTOOLINFOW tool{sizeof tool, TTF_IDISHWND, Plovent1->Handle(),
+                           reinterpret_cast<UINT_PTR>(Plovent1->HideBtn->Handle())};
+          if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 &&
+              SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    return tips;
+  };
+  std::vector<HWND> windows;
+  {
+    ThreadMoves moves;
+    Application.CreateForm(Plovent1, context);
+    EXPECT_TRUE(hintTips().empty()) << "no tool tip of the hints before a mouse message comes";
+    Plovent1->Show(SW_SHOWNOACTIVATE);
+    Application.ProcessMessages();
+    windows = {Plovent1->Handle(),
+               Plovent1->Panel1->Handle(),
+               Plovent1->Panel2->Handle(),
+               Plovent1->FilterPanel->Handle(),
+               Plovent1->FilterEdit->Handle(),
+               Plovent1->CountLabel->Handle(),
+               Plovent1->ListView1->Handle(),
+               Plovent1->HideBtn->Handle(),
+               Plovent1->ShowBtn->Handle(),
+               Plovent1->RefreshBtn->Handle(),
+               Plovent1->CloseBtn->Handle(),
+               Plovent1->WindowFinder1->Handle()};
+    for (HWND window : windows) EXPECT_EQ(moves.Of(window), 0) << "moved or sized: window " << window;
+  }
+  // Where the form's layout puts each, as a move would have: the alignment's places and the centre.
+  RECT client;
+  GetClientRect(Plovent1->Handle(), &client);
+  EXPECT_EQ(Plovent1->Panel2->Left(), 0);
+  EXPECT_EQ(Plovent1->Panel2->Height(), client.bottom);
+  EXPECT_EQ(Plovent1->Panel1->Left(), Plovent1->Panel2->Width());
+  EXPECT_EQ(Plovent1->Panel1->Width(), client.right - Plovent1->Panel2->Width());
+  EXPECT_EQ(Plovent1->ListView1->Top(), Plovent1->FilterPanel->Height());
+  MONITORINFO monitor{sizeof monitor};
+  GetMonitorInfoW(MonitorFromWindow(Plovent1->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+  EXPECT_EQ(Plovent1->Left(), std::max<int>(monitor.rcWork.left, (GetSystemMetrics(SM_CXSCREEN) - 910) / 2));
+
+  PostMessageW(Plovent1->HideBtn->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  Application.ProcessMessages();
+  const std::vector<HWND> tips = hintTips();
+  ASSERT_EQ(tips.size(), 1u) << "the tool tip, made on the first mouse message (the form's showing may send one)";
+  EXPECT_EQ(SendMessageW(tips[0], TTM_GETTOOLCOUNT, 0, 0), 5) << "the four buttons' hints and the finder's";
+}
+
 // The design at the DPI: the panel's width, the buttons' bounds, the columns' widths and the font.
 void ExpectLayoutAt(int dpi) {
   SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
