@@ -10,6 +10,7 @@
 
 #include "platform/text_win.h"
 #include "platform/top_level_windows_win.h"
+#include "winlist/listing.h"
 #include "winlist/window_state.h"
 
 namespace {
@@ -33,8 +34,11 @@ BOOL CALLBACK ReadWindow(HWND window, LPARAM data) {
   Append(listing.text, className, classLength);
   if (listing.windows) {
     const zarvik::WindowHandle handle = zarvik::HandleOf(window);
-    const std::u16string process = zarvik::ProcessText(listing.windows->ProcessOf(handle));
-    const std::u16string state = zarvik::StateText(listing.windows->Facts(handle));
+    // Who the window is, as the listing reads it, then its Process by the process id, and its State after a
+    // look that it is still that window.
+    const zarvik::WindowIdentity identity = listing.windows->IdentityOf(handle).value_or(zarvik::WindowIdentity{});
+    const std::u16string process = zarvik::ProcessText(listing.windows->ProcessOf(identity.process));
+    const std::u16string state = zarvik::StateText(zarvik::ListedWindowFacts(*listing.windows, handle, identity));
     listing.text += L',';
     listing.text.append(zarvik::AsWide(process));
     listing.text += L',';

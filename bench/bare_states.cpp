@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/top_level_windows_win.h"
@@ -28,9 +29,8 @@ int main(int argc, char** argv) {
   // A console program with no error box: a failed visit of the listing ends it.
   Win32TopLevelWindows windows([]() noexcept { std::abort(); });
   const ListingContext context{u"Zarvik Ver " ZARVIK_VERSION, 0, 0};
-  std::vector<WindowHandle> rows;
-  ListTopLevelWindows(windows, context, {},
-                      [&](const WindowRecord& record) { rows.push_back(*ParseHandleText(record.handleText)); });
+  std::vector<WindowRecord> rows;
+  ListTopLevelWindows(windows, context, {}, [&](WindowRecord record) { rows.push_back(std::move(record)); });
   if (rows.empty()) return 1;
 
   auto start = std::chrono::steady_clock::now();
@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
   };
   std::vector<Row> states;
   states.reserve(rows.size());
-  for (WindowHandle window : rows) states.push_back({window, StateText(windows.Facts(window))});
+  // A look that each is still the window listed, then its facts.
+  for (const WindowRecord& row : rows) {
+    const WindowHandle window = *ParseHandleText(row.handleText);
+    states.push_back({window, StateText(ListedWindowFacts(windows, window, row.identity))});
+  }
   std::stable_sort(states.begin(), states.end(),
                    [&](const Row& a, const Row& b) { return windows.Collate(a.state, b.state) < 0; });
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -264,12 +264,18 @@ struct BareListing {
   int windows;
 };
 
-// The bare enumeration, timed inside a process of its own (bare_listing.exe), with or without a window,
-// reading every window's class name or each distinct one once.
-BareListing BareEnumeration(bool withWindow, const std::string& resultPath, bool classOnce = false) {
+// How bare_listing.exe reads the class names: every window's by GetClassNameW; each distinct one once, by
+// the class atom; or as a listing must (the floor): each distinct one once, and only of the windows with a
+// title, after who each of those is.
+enum class ClassReads { everyWindow, once, floor };
+
+// The bare enumeration, timed inside a process of its own (bare_listing.exe), with or without a window.
+BareListing BareEnumeration(bool withWindow, const std::string& resultPath,
+                            ClassReads classes = ClassReads::everyWindow) {
   std::vector<std::string> arguments;
   if (withWindow) arguments.push_back("--window");
-  if (classOnce) arguments.push_back("--class-once");
+  if (classes == ClassReads::once) arguments.push_back("--class-once");
+  if (classes == ClassReads::floor) arguments.push_back("--floor");
   arguments.push_back(resultPath);
   Process process({PathBesideTests("bare_listing.exe"), arguments});
   std::optional<DWORD> code = process.WaitForExit(milliseconds(120000));
@@ -530,7 +536,7 @@ void MeasureAt(int count) {
   ClickSeconds(few, "&Refresh");
   BareEnumeration(false, resultPath);
 
-  Samples handled, painted, windowless, windowed, classOnce, idleClick;
+  Samples handled, painted, windowless, windowed, classOnce, listingFloor, idleClick;
   int enumerated = 0;
   for (int i = 0; i < kRepeats; ++i) {
     auto bare = [&] {
@@ -538,7 +544,8 @@ void MeasureAt(int count) {
       windowless.Add(alone.seconds);
       enumerated = alone.windows;
       windowed.Add(BareEnumeration(true, resultPath).seconds);
-      classOnce.Add(BareEnumeration(false, resultPath, true).seconds);
+      classOnce.Add(BareEnumeration(false, resultPath, ClassReads::once).seconds);
+      listingFloor.Add(BareEnumeration(false, resultPath, ClassReads::floor).seconds);
     };
     if (i % 2 == 0) bare();
     RefreshTimes refresh = RefreshSeconds(zarvik, probe);
@@ -609,13 +616,17 @@ void MeasureAt(int count) {
   PrintRatio("Refresh to its handler's end, against it", handled, windowless, 0);
   PrintRatio("Refresh to the paint, against it with a window", painted, windowed, 1.0);
   PrintRatio("Refresh to the paint, against it reading each class once", painted, classOnce, 0);
+  PrintRatio("Refresh to the paint, against what a listing must read", painted, listingFloor, 0);
+  PrintRatio("Refresh to its handler's end, against what a listing must read", handled, listingFloor, 0);
   std::printf(
       "  zarvik's own cost a row (Refresh to the paint minus bare enumeration): %.2f us; with a window: %.2f us\n",
       (painted.Median() - windowless.Median()) / rowCount * 1e6,
       (painted.Median() - windowed.Median()) / rowCount * 1e6);
-  std::printf("  the bare enumeration a window: %.2f us; with a window: %.2f us; reading each class once: %.2f us\n",
-              windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6,
-              classOnce.Median() / enumerated * 1e6);
+  std::printf(
+      "  the bare enumeration a window: %.2f us; with a window: %.2f us; reading each class once: %.2f us;"
+      " what a listing must read: %.2f us\n",
+      windowless.Median() / enumerated * 1e6, windowed.Median() / enumerated * 1e6,
+      classOnce.Median() / enumerated * 1e6, listingFloor.Median() / enumerated * 1e6);
   std::printf("  a click on Show with nothing selected: %s\n", Spread(idleClick, 1000, " ms", "%.2f").c_str());
   auto printKey = [&](const char* what, const Samples& key, std::size_t shown) {
     std::printf("  %s to the narrowed list painted (%zu of %zu rows): %s (target <= 50 ms)%s\n", what, shown,

@@ -79,11 +79,19 @@ class TopLevelWindows {
   virtual void Show(WindowHandle window) = 0;
   // Removes the mark that Hide left, and changes nothing else.
   virtual void Unmark(WindowHandle window) = 0;
-  // Reads only what the window system holds, never asking the window.
-  virtual WindowFacts Facts(WindowHandle window) = 0;
+  // Reads only what the window system holds, never asking the window, of a window just found to be of
+  // the identity (its existence and its process are not read again: the identity gave them). A window
+  // that has ended since has no facts.
+  virtual WindowFacts Facts(WindowHandle window, const WindowIdentity& identity) = 0;
   // Never asks the window either; empty for a window that has gone.
   virtual std::optional<WindowIdentity> IdentityOf(WindowHandle window) = 0;
-  virtual WindowProcess ProcessOf(WindowHandle window) = 0;
+  // The program of the process of the id, read without any window; kept until the next enumeration.
+  virtual WindowProcess ProcessOf(std::uint32_t process) = 0;
+  // The process that has the id now was already running when the last enumeration began, so that it is
+  // the one that had the id throughout that enumeration (an id is handed out again once its process has
+  // ended). False for a process started since, where no process has the id, and where the system does
+  // not tell.
+  virtual bool RanBeforeEnumeration(std::uint32_t process) = 0;
   // The work area of the monitor nearest to the rectangle.
   virtual ScreenRect NearestWorkArea(const ScreenRect& rect) = 0;
   // Moves the window to the rectangle's top left corner, and gives it the rectangle's size unless

@@ -32,12 +32,6 @@ WindowText TextOf(int (*read)(HWND, LPWSTR, int), HWND window, const AnsiCodePag
   return MakeWindowText(AsUtf16(std::wstring_view(text, static_cast<std::size_t>(length > 0 ? length : 0))), ansi);
 }
 
-DWORD ProcessIdOf(HWND window) {
-  DWORD id = 0;
-  GetWindowThreadProcessId(window, &id);
-  return id;
-}
-
 // Limited information is all that a process of another user or of a higher integrity level grants.
 KernelHandle OpenProcessById(DWORD id) {
   return KernelHandle(id ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr);
@@ -45,19 +39,21 @@ KernelHandle OpenProcessById(DWORD id) {
 
 // The file name of the process's program; empty when it cannot be read. A path beyond MAX_PATH
 // characters is read in full: the name is the part after the last backslash.
-std::u16string ImageNameOf(DWORD id) {
-  KernelHandle opened = OpenProcessById(id);
-  if (!opened) return {};
+std::u16string ImageNameOf(HANDLE process) {
   for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
     std::wstring path(capacity, L'\0');
     DWORD size = capacity;
-    if (QueryFullProcessImageNameW(opened.Get(), 0, path.data(), &size)) {
+    if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) {
       path.resize(size);
       return std::u16string(AsUtf16(std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1)));
     }
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
   }
   return {};
+}
+
+ULONGLONG TimeOf(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
 ScreenRect ScreenRectOf(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
@@ -70,9 +66,9 @@ RECT MonitorProbe(const ScreenRect& rect) {
 
 // A normal place is kept in workspace coordinates, which start at the primary monitor's work area
 // (beside a task bar at the left or the top), unless the window is a tool window.
-RECT NormalPlaceOnScreen(HWND window, const WINDOWPLACEMENT& placement) {
+RECT NormalPlaceOnScreen(LONG exStyle, const WINDOWPLACEMENT& placement) {
   RECT place = placement.rcNormalPosition;
-  if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return place;
+  if (exStyle & WS_EX_TOOLWINDOW) return place;
   RECT workArea{};
   if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) OffsetRect(&place, workArea.left, workArea.top);
   return place;
@@ -82,6 +78,11 @@ RECT NormalPlaceOnScreen(HWND window, const WINDOWPLACEMENT& placement) {
 
 void Win32TopLevelWindows::Enumerate(const std::function<void(WindowHandle window)>& visit) {
   processes_.clear();  // the ids of ended processes are handed out again
+  // The coarse clock that also dates a process's creation; a process dated at the same tick is taken as
+  // started since.
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  enumerationStart_ = TimeOf(now);
   const Enumeration enumeration{visit, handleException_};
   EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&enumeration));
 }
@@ -119,19 +120,24 @@ void Win32TopLevelWindows::Show(WindowHandle window) {
 
 void Win32TopLevelWindows::Unmark(WindowHandle window) { RemovePropW(WindowOf(window), kHiddenMarkProperty); }
 
-WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
+// A round trip to the wineserver each read of another program's window under Wine: the identity's
+// reads are not made again, the extended style is read once.
+WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle, const WindowIdentity& identity) {
   HWND window = WindowOf(handle);
   WindowFacts facts;
-  if (!IsWindow(window)) return facts;
-  facts.exists = true;
+  // A style of 0 is a window's own only when the read did not fail: the window has ended since.
+  SetLastError(ERROR_SUCCESS);
   const LONG style = GetWindowLongW(window, GWL_STYLE);
+  if (style == 0 && GetLastError() != ERROR_SUCCESS) return facts;
+  facts.exists = true;
   facts.visible = style & WS_VISIBLE;
   facts.minimized = style & WS_MINIMIZE;
+  const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
   RECT place{};
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   if (facts.minimized && GetWindowPlacement(window, &placement)) {
-    place = NormalPlaceOnScreen(window, placement);
+    place = NormalPlaceOnScreen(exStyle, placement);
   } else {
     GetWindowRect(window, &place);
   }
@@ -140,8 +146,8 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   facts.onMonitor = MonitorFromRect(&probe, MONITOR_DEFAULTTONULL) != nullptr;
   BYTE alpha = 0;
   DWORD layered = 0;
-  if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
-      GetLayeredWindowAttributes(window, nullptr, &alpha, &layered) && (layered & LWA_ALPHA)) {
+  if ((exStyle & WS_EX_LAYERED) && GetLayeredWindowAttributes(window, nullptr, &alpha, &layered) &&
+      (layered & LWA_ALPHA)) {
     facts.layeredAlpha = alpha;
   }
   // Where the desktop window manager's library lacks the attribute (older systems, Wine) the system
@@ -152,7 +158,7 @@ WindowFacts Win32TopLevelWindows::Facts(WindowHandle handle) {
   facts.hung = IsHungAppWindow(window);
   facts.markedHidden = GetPropW(window, kHiddenMarkProperty) != nullptr;
   if (!ownLevel_) ownLevel_ = IntegrityLevelOf(GetCurrentProcess());
-  const std::optional<DWORD> level = IntegrityLevelOfProcess(ProcessIdOf(window));
+  const std::optional<DWORD> level = identity.process ? ReadingsOf(identity.process).integrityLevel : std::nullopt;
   facts.elevated = level && *ownLevel_ && *level > **ownLevel_;
   return facts;
 }
@@ -164,28 +170,29 @@ std::optional<WindowIdentity> Win32TopLevelWindows::IdentityOf(WindowHandle hand
   return WindowIdentity{process, thread, ClassAtom(handle)};
 }
 
-Win32TopLevelWindows::ProcessReadings& Win32TopLevelWindows::ReadingsOf(DWORD id) {
+const Win32TopLevelWindows::ProcessReadings& Win32TopLevelWindows::ReadingsOf(DWORD id) {
   auto at = std::lower_bound(processes_.begin(), processes_.end(), id,
                              [](const ProcessReadings& readings, DWORD wanted) { return readings.id < wanted; });
-  if (at == processes_.end() || at->id != id) at = processes_.insert(at, ProcessReadings{id});
-  return *at;
+  if (at != processes_.end() && at->id == id) return *at;
+  ProcessReadings readings{id};
+  if (KernelHandle opened = OpenProcessById(id)) {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    // A process that has ended can still be opened while another program holds it: it has an exit time.
+    readings.ranBeforeEnumeration = GetProcessTimes(opened.Get(), &created, &ended, &kernel, &user) &&
+                                    TimeOf(created) < enumerationStart_ && TimeOf(ended) == 0;
+    readings.imageName = ImageNameOf(opened.Get());
+    readings.integrityLevel = IntegrityLevelOf(opened.Get());
+  }
+  return *processes_.insert(at, std::move(readings));
 }
 
-std::optional<DWORD> Win32TopLevelWindows::IntegrityLevelOfProcess(DWORD id) {
-  if (id == 0) return std::nullopt;
-  ProcessReadings& readings = ReadingsOf(id);
-  if (!readings.integrityLevel) readings.integrityLevel = IntegrityLevelOf(OpenProcessById(id).Get());
-  return *readings.integrityLevel;
+WindowProcess Win32TopLevelWindows::ProcessOf(std::uint32_t id) {
+  if (id == 0) return {};
+  return {id, ReadingsOf(id).imageName};
 }
 
-WindowProcess Win32TopLevelWindows::ProcessOf(WindowHandle handle) {
-  WindowProcess process;
-  process.id = ProcessIdOf(WindowOf(handle));
-  if (process.id == 0) return process;
-  ProcessReadings& readings = ReadingsOf(process.id);
-  if (!readings.imageName) readings.imageName = ImageNameOf(process.id);
-  process.imageName = *readings.imageName;
-  return process;
+bool Win32TopLevelWindows::RanBeforeEnumeration(std::uint32_t id) {
+  return id != 0 && ReadingsOf(id).ranBeforeEnumeration;
 }
 
 ScreenRect Win32TopLevelWindows::NearestWorkArea(const ScreenRect& rect) {

@@ -38,9 +38,10 @@ class Win32TopLevelWindows : public TopLevelWindows {
   void Hide(WindowHandle window) override;
   void Show(WindowHandle window) override;
   void Unmark(WindowHandle window) override;
-  WindowFacts Facts(WindowHandle window) override;
+  WindowFacts Facts(WindowHandle window, const WindowIdentity& identity) override;
   std::optional<WindowIdentity> IdentityOf(WindowHandle window) override;
-  WindowProcess ProcessOf(WindowHandle window) override;
+  WindowProcess ProcessOf(std::uint32_t process) override;
+  bool RanBeforeEnumeration(std::uint32_t process) override;
   ScreenRect NearestWorkArea(const ScreenRect& rect) override;
   void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override;
   int Collate(std::u16string_view first, std::u16string_view second) const override;
@@ -53,17 +54,18 @@ class Win32TopLevelWindows : public TopLevelWindows {
   LazyFunction<decltype(DwmGetWindowAttribute)> dwmGetWindowAttribute_{L"dwmapi.dll", "DwmGetWindowAttribute"};
   // This process's integrity level, read with the first state (empty inside when it cannot be read).
   std::optional<std::optional<DWORD>> ownLevel_;
-  // What the windows of one process share, read for the first of them and kept until the next
-  // enumeration: a process keeps its program and its integrity level for its life, and a row's window is
-  // only read while it still belongs to the process it was listed with.
+  // When the last enumeration began, as the system's clock gives a process's creation time.
+  ULONGLONG enumerationStart_ = 0;
+  // What the windows of one process share, read at once (the process opened once) for the first of them
+  // and kept until the next enumeration: a process keeps its program and its integrity level for its life.
   struct ProcessReadings {
     DWORD id = 0;
-    std::optional<std::u16string> imageName;             // empty inside when the system does not give it
-    std::optional<std::optional<DWORD>> integrityLevel;  // likewise
+    bool ranBeforeEnumeration = false;
+    std::u16string imageName;             // empty when the system does not give it
+    std::optional<DWORD> integrityLevel;  // likewise
   };
   std::vector<ProcessReadings> processes_;  // by id
-  ProcessReadings& ReadingsOf(DWORD id);
-  std::optional<DWORD> IntegrityLevelOfProcess(DWORD id);
+  const ProcessReadings& ReadingsOf(DWORD id);
 };
 
 }  // namespace zarvik

@@ -47,13 +47,8 @@ int List(const VerbContext& context) {
   context.output(CsvRecord({u"Title", u"Class", u"Handle", u"Process", u"State"}));
   for (const WindowRecord& record : records) {
     const std::u16string handle(record.handleText.begin(), record.handleText.end());
-    std::u16string process, state;
-    if (auto window = ParseHandleText(record.handleText)) {
-      const bool listed = IsListedWindow(context.windows, record);
-      if (listed) process = ProcessText(context.windows.ProcessOf(*window));
-      state = listed ? ReadStateText(context.windows, *window) : StateText(WindowFacts{});
-    }
-    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle, process, state}));
+    context.output(CsvRecord({record.title.Text(), record.className.Text(), handle,
+                              ListedProcessText(context.windows, record), ListedStateText(context.windows, record)}));
   }
   return restricted && records.empty() ? kVerbNamesNoWindow : kVerbDone;
 }

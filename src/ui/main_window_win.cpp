@@ -275,8 +275,9 @@ void TPlovent1::FilterEditChange(TObject*) {
   ShowCount();
 }
 
-// Of 10,000 rows, reading every Process takes about half a second under Wine (an open and a query of
-// each window's process): read ahead while the user comes to type, the first character finds them read.
+// A row's Process is read from its process's readings, which the first row of each process makes (the
+// process opened and queried); a row of a process started since the listing looks at its window first.
+// Read ahead while the user comes to type, the first character finds them read.
 void TPlovent1::FilterEditEnter(TObject*) { ProcessTimer->SetEnabled(true); }
 
 void TPlovent1::ProcessTimerTimer(TObject*) {

@@ -18,18 +18,16 @@ WindowRow::Details& WindowRow::Kept() const {
   return *details_;
 }
 
-// Read only of the window listed: a handle that another program's window has taken since tells of that
-// window, not of the row's.
+// Neither reads another program's window once its handle may name that window (listing.h).
 const std::u16string& WindowRow::Process() const {
   std::optional<std::u16string>& process = Kept().process;
-  if (!process)
-    process = IsListedWindow(windows_, record) ? ProcessText(windows_.ProcessOf(*Window())) : std::u16string();
+  if (!process) process = ListedProcessText(windows_, record);
   return *process;
 }
 
 const std::u16string& WindowRow::State() const {
   std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = IsListedWindow(windows_, record) ? ReadStateText(windows_, *Window()) : StateText(WindowFacts{});
+  if (!state) state = ListedStateText(windows_, record);
   return *state;
 }
 

@@ -63,6 +63,22 @@ bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
   return now && *now == record.identity;
 }
 
+WindowFacts ListedWindowFacts(TopLevelWindows& windows, WindowHandle window, const WindowIdentity& listed) {
+  return windows.IdentityOf(window) == listed ? windows.Facts(window, listed) : WindowFacts{};
+}
+
+std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& record) {
+  const std::uint32_t process = record.identity.process;
+  if (process == 0 || !(windows.RanBeforeEnumeration(process) || IsListedWindow(windows, record))) return {};
+  return ProcessText(windows.ProcessOf(process));
+}
+
+std::u16string ListedStateText(TopLevelWindows& windows, const WindowRecord& record) {
+  const std::optional<WindowHandle> window = ParseHandleText(record.handleText);
+  if (!window) return StateText(WindowFacts{});
+  return ReadStateText(windows, *window, ListedWindowFacts(windows, *window, record.identity));
+}
+
 std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
                                              bool hide) {
   std::vector<std::size_t> gone;
@@ -80,7 +96,7 @@ std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std
     }
     // Read before the window is shown: a minimized one comes back at its normal place, which the facts
     // give, and the move is taken after the show, both being queued to the window in turn.
-    WindowFacts facts = windows.Facts(*handle);
+    WindowFacts facts = windows.Facts(*handle, record.identity);
     windows.Show(*handle);
     if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
   }
@@ -88,7 +104,7 @@ std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std
 }
 
 ChangeState LookAtChange(TopLevelWindows& windows, ChangeWatch& watch, WindowFacts& facts) {
-  facts = windows.IdentityOf(watch.window) == watch.identity ? windows.Facts(watch.window) : WindowFacts{};
+  facts = ListedWindowFacts(windows, watch.window, watch.identity);
   const ChangeState state = ChangeStateOf(facts, watch.hide);
   if (state == ChangeState::waiting && !watch.hide && !watch.moved && facts.visible && !facts.minimized &&
       !facts.onMonitor) {

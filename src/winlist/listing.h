@@ -41,6 +41,20 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
 // listed with. Once the window has ended, the handle can name another program's new window.
 bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record);
 
+// The facts of the window while it is the one of the identity it was listed with (one read of who it is
+// now); none once it has gone.
+WindowFacts ListedWindowFacts(TopLevelWindows& windows, WindowHandle window, const WindowIdentity& listed);
+
+// The record's Process: the program of the process its window was listed with. Read by the process id
+// the record keeps, with no read of the window, where that process ran before the listing began (it is
+// then the one the id named); otherwise only while the record's window is the one listed. Empty for a
+// window that has gone with its program, or whose handle names another window and whose program is not
+// known to run still.
+std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& record);
+
+// The record's State (ReadStateText) while its window is the one listed; "gone" once it is not.
+std::u16string ListedStateText(TopLevelWindows& windows, const WindowRecord& record);
+
 // Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
 // not a handle is passed over, and so is one whose window has gone (IsListedWindow). A window shown
 // whose place lies on no monitor is moved into the work area of the nearest one. Returns where in the

@@ -29,10 +29,6 @@ bool MarkOutlived(const WindowFacts& facts) {
   return facts.exists && facts.markedHidden && facts.visible && !facts.hung;
 }
 
-std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window) {
-  return ReadStateText(windows, window, windows.Facts(window));
-}
-
 std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window, WindowFacts facts) {
   if (MarkOutlived(facts)) {
     windows.Unmark(window);

@@ -16,10 +16,8 @@ std::u16string StateText(const WindowFacts& facts);
 // window that does not respond keeps it, since a Hide asked for may still be waiting in its queue.
 bool MarkOutlived(const WindowFacts& facts);
 
-// The window's State as read now; a mark outlived is removed first, so that the window reads "hidden",
-// not "hidden by Zarvik", when its own program hides it later.
-std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window);
-// The same with the window's facts just read.
+// The window's State from its facts just read; a mark outlived is removed first, so that the window
+// reads "hidden", not "hidden by Zarvik", when its own program hides it later.
 std::u16string ReadStateText(TopLevelWindows& windows, WindowHandle window, WindowFacts facts);
 
 // The error box's message after Hide or Show when windows whose programs run as administrator did not

@@ -41,8 +41,8 @@ class FakeTopLevelWindows : public TopLevelWindows {
     bool visible = true;
     WindowFacts facts{.exists = true, .visible = true, .rect = {10, 10, 210, 110}};
     WindowProcess process;
-    bool marked = false;  // the mark that Hide leaves and Show and Unmark remove
-    WindowIdentity identity;
+    bool marked = false;      // the mark that Hide leaves and Show and Unmark remove
+    WindowIdentity identity;  // its process is process.id, whatever is set here
   };
 
   explicit FakeTopLevelWindows(const AnsiCodePage& ansi = Western()) : ansi_(ansi) {}
@@ -50,10 +50,14 @@ class FakeTopLevelWindows : public TopLevelWindows {
   std::vector<Window> windows;
   // The work area of every monitor, one monitor being the nearest to any rectangle.
   ScreenRect workArea{0, 0, 1280, 760};
+  // Processes started since the last enumeration (a process runs while it has a window here).
+  std::vector<std::uint32_t> startedSinceEnumeration;
   // "hide 0000002A", "show 0000002A", "unmark 0000002A", "title 0000002A", "class 0000002A", "facts 0000002A",
-  // "process 0000002A", "move 0000002A 1,2,3,4" (", size" when the size is to change too), in the
-  // order they came.
+  // "process 100", "move 0000002A 1,2,3,4" (", size" when the size is to change too), in the order they
+  // came.
   std::vector<std::string> requests;
+  // The reads of who a window is, not among the requests: every listing and every action makes them.
+  int identityReads = 0;
 
   void Enumerate(const std::function<void(WindowHandle window)>& visit) override {
     std::vector<WindowHandle> handles;
@@ -89,7 +93,7 @@ class FakeTopLevelWindows : public TopLevelWindows {
   }
   // The facts as set, with the visibility and the mark as Hide and Show left them; a window that has gone
   // has none.
-  WindowFacts Facts(WindowHandle window) override {
+  WindowFacts Facts(WindowHandle window, const WindowIdentity&) override {
     requests.push_back("facts " + HandleText(window));
     const Window* found = Find(window);
     if (!found) return {};
@@ -98,15 +102,25 @@ class FakeTopLevelWindows : public TopLevelWindows {
     facts.markedHidden = found->marked;
     return facts;
   }
-  // Not noted among the requests: every listing and every action asks it.
   std::optional<WindowIdentity> IdentityOf(WindowHandle window) override {
+    ++identityReads;
     const Window* found = Find(window);
-    return found ? std::optional<WindowIdentity>(found->identity) : std::nullopt;
+    if (!found) return std::nullopt;
+    WindowIdentity identity = found->identity;
+    identity.process = found->process.id;
+    return identity;
   }
-  WindowProcess ProcessOf(WindowHandle window) override {
-    requests.push_back("process " + HandleText(window));
-    const Window* found = Find(window);
-    return found ? found->process : WindowProcess{};
+  // The program as a window of the process gives it; none once the process has no window.
+  WindowProcess ProcessOf(std::uint32_t process) override {
+    requests.push_back("process " + std::to_string(process));
+    for (const Window& window : windows) {
+      if (window.process.id == process) return window.process;
+    }
+    return {process, u""};
+  }
+  bool RanBeforeEnumeration(std::uint32_t process) override {
+    return std::any_of(windows.begin(), windows.end(), [&](const Window& w) { return w.process.id == process; }) &&
+           std::count(startedSinceEnumeration.begin(), startedSinceEnumeration.end(), process) == 0;
   }
   ScreenRect NearestWorkArea(const ScreenRect&) override { return workArea; }
   void Move(WindowHandle window, const ScreenRect& rect, bool keepSize) override {

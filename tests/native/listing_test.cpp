@@ -239,30 +239,44 @@ TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsTh
 // State reads "gone" and its Process stays as read before, or empty.
 TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
   const WindowIdentity listed{100, 7, 0xC001};
+  using Windows = FakeTopLevelWindows;
   struct Case {
     const char* what;
-    std::function<void(FakeTopLevelWindows::Window&)> change;  // null: the window ended
+    std::function<void(Windows&)> change;
     bool gone;
+    std::u16string process;  // of a row that had not read it before: its own program's, or none
   } cases[] = {
-      {"still the window listed", [](FakeTopLevelWindows::Window&) {}, false},
+      {"still the window listed", [](Windows&) {}, false, u"notes.exe (100)"},
       {"retitled and hidden by its program",
-       [](FakeTopLevelWindows::Window& w) {
-         w.title = u"other";
-         w.visible = false;
+       [](Windows& w) {
+         w.windows[0].title = u"other";
+         w.windows[0].visible = false;
        },
-       false},
-      {"ended", nullptr, true},
+       false, u"notes.exe (100)"},
+      {"ended with its program", [](Windows& w) { w.windows.clear(); }, true, u""},
+      {"ended, its program still running",
+       [](Windows& w) {
+         w.windows[0] = {.handle = 0x2B, .process = {100, u"notes.exe"}};
+       },
+       true, u"notes.exe (100)"},
       {"its handle taken by another program's new window",
-       [](FakeTopLevelWindows::Window& w) {
-         w.identity = {200, 9, 0xC002};
-         w.process = {200, u"other.exe"};
-         w.facts.minimized = true;
+       [](Windows& w) {
+         w.windows[0].identity = {200, 9, 0xC002};
+         w.windows[0].process = {200, u"other.exe"};
+         w.windows[0].facts.minimized = true;
        },
-       true},
+       true, u""},
+      {"its handle taken by a window of a program started since under the same process id",
+       [](Windows& w) {
+         w.windows[0].identity = {100, 9, 0xC002};
+         w.windows[0].process = {100, u"other.exe"};
+         w.startedSinceEnumeration = {100};
+       },
+       true, u""},
       {"its handle taken by a window of another thread of its program",
-       [](FakeTopLevelWindows::Window& w) { w.identity.thread = 8; }, true},
+       [](Windows& w) { w.windows[0].identity.thread = 8; }, true, u"notes.exe (100)"},
       {"its handle taken by a window of another class of its thread",
-       [](FakeTopLevelWindows::Window& w) { w.identity.classAtom = 0xC005; }, true},
+       [](Windows& w) { w.windows[0].identity.classAtom = 0xC005; }, true, u"notes.exe (100)"},
   };
   for (const Case& c : cases) {
     for (bool hide : {true, false}) {
@@ -281,8 +295,7 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       const WindowRow readBefore(records[0], windows);
       EXPECT_EQ(readBefore.Process(), u"notes.exe (100)");
       const WindowRow notReadBefore(records[0], windows);
-      if (c.change) c.change(windows.windows[0]);
-      else windows.windows.clear();
+      c.change(windows);
 
       windows.requests.clear();
       EXPECT_EQ(ShowRecordedWindows(windows, records, hide),
@@ -290,15 +303,65 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       EXPECT_EQ(windows.Changes().empty(), c.gone) << "acted on";
       EXPECT_EQ(notReadBefore.State() == u"gone", c.gone)
           << "State: " << std::string(notReadBefore.State().begin(), notReadBefore.State().end());
-      EXPECT_EQ(notReadBefore.Process(), c.gone ? u"" : u"notes.exe (100)");
+      EXPECT_EQ(notReadBefore.Process(), c.process);
       EXPECT_EQ(readBefore.Process(), u"notes.exe (100)") << "kept as read";
       ChangeWatch watch{0x2A, listed, hide};
       WindowFacts facts;
       EXPECT_EQ(LookAtChange(windows, watch, facts) == ChangeState::gone, c.gone) << "the look after the change";
-      for (const std::string& request : windows.requests)
-        EXPECT_TRUE(!c.gone || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0)
+      for (const std::string& request : windows.requests) {
+        const bool ownProgram = request == "process 100" && !c.process.empty();
+        EXPECT_TRUE(!c.gone || ownProgram || request.rfind("title", 0) == 0 || request.rfind("class", 0) == 0)
             << "read of another window: " << request;
+      }
     }
+  }
+}
+
+// Of the rows in view, each reads its Process and State as the list is painted. The Process is read by the
+// process id the listing kept, with no look at the window, while that process ran before the listing
+// began; one started since is taken as the row's only while the window is still the one listed. The State
+// takes one look at who the window is, then its facts.
+TEST(ListedWindow, ReadsTheProcessByTheListedIdAndTheStateWithOneLookAtTheWindow) {
+  struct Case {
+    const char* what;
+    bool startedSince;  // the process of the listed id started after the listing began
+    bool stillListed;   // the handle names the window listed
+    std::u16string process;
+    int processLooks;  // reads of who the window is for the Process
+  } cases[] = {
+      {"ran before the listing", false, true, u"notes.exe (100)", 0},
+      {"ran before the listing, the handle now another window of it", false, false, u"notes.exe (100)", 0},
+      {"started since the listing began", true, true, u"notes.exe (100)", 1},
+      {"started since, the handle now another window of it", true, false, u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTopLevelWindows windows;
+    windows.windows = {
+        {0x2A, u"Notes", u"NotesFrame", false, {.exists = true, .rect = {10, 10, 210, 110}}, {100, u"notes.exe"}}};
+    windows.windows[0].identity = {100, 7, 0xC001};
+    std::vector<WindowRecord> records = Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; });
+    ASSERT_EQ(records.size(), 1u);
+    if (c.startedSince) windows.startedSinceEnumeration = {100};
+    if (!c.stillListed) windows.windows[0].identity.thread = 8;
+    const WindowRow row(records[0], windows);
+
+    windows.identityReads = 0;
+    windows.requests.clear();
+    EXPECT_EQ(row.Process(), c.process);
+    EXPECT_EQ(windows.identityReads, c.processLooks);
+    EXPECT_EQ(windows.requests,
+              c.process.empty() ? std::vector<std::string>{} : std::vector<std::string>{"process 100"});
+
+    windows.identityReads = 0;
+    windows.requests.clear();
+    EXPECT_EQ(row.State(), c.stillListed ? u"hidden" : u"gone");
+    EXPECT_EQ(windows.identityReads, 1);
+    EXPECT_EQ(windows.requests,
+              c.stillListed ? std::vector<std::string>{"facts 0000002A"} : std::vector<std::string>{});
+    row.Process();
+    row.State();
+    EXPECT_EQ(windows.identityReads, 1) << "each read once, then kept";
   }
 }
 

@@ -77,9 +77,10 @@ class ColumnTable : public testing::Test {
     windows.windows[0].facts.minimized = true;
     windows.windows[3].facts.hung = true;
     for (const auto& window : windows.windows) {
-      rows.emplace_back(WindowRecord{MakeWindowText(window.title, Western()),
-                                     MakeWindowText(window.className, Western()), HandleText(window.handle)},
-                        windows);
+      rows.emplace_back(
+          WindowRecord{MakeWindowText(window.title, Western()), MakeWindowText(window.className, Western()),
+                       HandleText(window.handle), *windows.IdentityOf(window.handle)},
+          windows);
     }
   }
 
@@ -137,8 +138,7 @@ TEST_F(ColumnTable, ReadsProcessAndStateOnlyWhenAColumnAsksAndThenOnce) {
   EXPECT_TRUE(windows.requests.empty()) << "a sort by title reads nothing of the windows";
   Sorted(columns, 3, SortStates{0, 0, 0, 1, 0});
   Sorted(columns, 3, SortStates{0, 0, 0, 2, 0});
-  EXPECT_EQ(windows.requests,
-            (std::vector<std::string>{"process 00000003", "process 00000001", "process 00000010", "process 00000002"}));
+  EXPECT_EQ(windows.requests, (std::vector<std::string>{"process 5", "process 12", "process 9", "process 3"}));
 }
 
 // A sixth column is one more entry in its table: its header sort keeps its own state, and the State

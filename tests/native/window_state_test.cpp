@@ -77,6 +77,11 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
   }
 }
 
+// The State of the window as a row listing it now reads it.
+std::u16string StateRead(FakeTopLevelWindows& windows, WindowHandle window) {
+  return ListedStateText(windows, {{}, {}, HandleText(window), windows.IdentityOf(window).value_or(WindowIdentity{})});
+}
+
 // The mark Hide leaves goes once Zarvik reads the window visible and answering: its program showed it.
 TEST(ReadStateText, RemovesTheMarkOfAWindowReadVisibleAndKeepsEveryOther) {
   struct Case {
@@ -100,13 +105,13 @@ TEST(ReadStateText, RemovesTheMarkOfAWindowReadVisibleAndKeepsEveryOther) {
     windows.windows = {{0x2A, u"t", u"C", c.visible}};
     windows.windows[0].marked = c.marked;
     windows.windows[0].facts.hung = c.hung;
-    EXPECT_EQ(ReadStateText(windows, 0x2A), c.text);
+    EXPECT_EQ(StateRead(windows, 0x2A), c.text);
     EXPECT_EQ(windows.windows[0].marked, c.markKept);
     EXPECT_EQ(std::count(windows.requests.begin(), windows.requests.end(), "unmark 0000002A"),
               c.marked && !c.markKept ? 1 : 0);
   }
   FakeTopLevelWindows none;
-  EXPECT_EQ(ReadStateText(none, 0x2A), u"gone") << "a window that has gone";
+  EXPECT_EQ(StateRead(none, 0x2A), u"gone") << "a window that has gone";
   EXPECT_EQ(std::count(none.requests.begin(), none.requests.end(), "unmark 0000002A"), 0);
 }
 
@@ -120,22 +125,22 @@ TEST(ReadStateText, FollowsTheMarkThroughHideShowAndTheWindowsOwnProgram) {
   auto programShows = [&](bool shown) { window.visible = shown; };
 
   ShowRecordedWindows(windows, records, true);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik");
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik") << "read again, in a later run say";
+  EXPECT_EQ(StateRead(windows, 0x10), u"hidden by Zarvik");
+  EXPECT_EQ(StateRead(windows, 0x10), u"hidden by Zarvik") << "read again, in a later run say";
   ShowRecordedWindows(windows, records, false);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"");
+  EXPECT_EQ(StateRead(windows, 0x10), u"");
   programShows(false);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden") << "Show took the mark away";
+  EXPECT_EQ(StateRead(windows, 0x10), u"hidden") << "Show took the mark away";
 
   programShows(true);
   ShowRecordedWindows(windows, records, true);
   programShows(true);
   programShows(false);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden by Zarvik") << "no read saw it shown";
+  EXPECT_EQ(StateRead(windows, 0x10), u"hidden by Zarvik") << "no read saw it shown";
   programShows(true);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"");
+  EXPECT_EQ(StateRead(windows, 0x10), u"");
   programShows(false);
-  EXPECT_EQ(ReadStateText(windows, 0x10), u"hidden") << "its program hid it";
+  EXPECT_EQ(StateRead(windows, 0x10), u"hidden") << "its program hid it";
 }
 
 TEST(UnreachedElevatedText, SaysHowManyAndWhatReachesThem) {

@@ -34,11 +34,11 @@ class MarkedWindows : public Win32TopLevelWindows {
   // Windows whose Hide and Show the system drops, as it does for a program of a higher integrity level.
   std::set<WindowHandle> refusing;
   std::map<WindowHandle, int> factReads;
-  std::map<WindowHandle, int> processReads;
+  int processReads = 0;
 
-  WindowFacts Facts(WindowHandle window) override {
+  WindowFacts Facts(WindowHandle window, const WindowIdentity& identity) override {
     ++factReads[window];
-    WindowFacts facts = Win32TopLevelWindows::Facts(window);
+    WindowFacts facts = Win32TopLevelWindows::Facts(window, identity);
     if (cloaked.count(window)) facts.cloaked = true;
     if (elevated.count(window)) facts.elevated = true;
     return facts;
@@ -49,14 +49,13 @@ class MarkedWindows : public Win32TopLevelWindows {
   void Show(WindowHandle window) override {
     if (!refusing.count(window)) Win32TopLevelWindows::Show(window);
   }
-  WindowProcess ProcessOf(WindowHandle window) override {
-    ++processReads[window];
-    return Win32TopLevelWindows::ProcessOf(window);
+  WindowProcess ProcessOf(std::uint32_t process) override {
+    ++processReads;
+    return Win32TopLevelWindows::ProcessOf(process);
   }
   int Reads() const {
-    int reads = 0;
+    int reads = processReads;
     for (const auto& [window, count] : factReads) reads += count;
-    for (const auto& [window, count] : processReads) reads += count;
     return reads;
   }
 };
@@ -136,9 +135,13 @@ TEST_F(MainWindowDetailColumns, AreReadWhenARowIsReadOrSortedByThemAndKeptUntilT
   EXPECT_EQ(Text(first, kStateColumn), "");
   EXPECT_EQ(Text(first, kStateColumn), "");
   EXPECT_EQ(windows.factReads[HandleOf(first)], 1) << "read once, then kept";
-  EXPECT_EQ(windows.processReads[HandleOf(first)], 0) << "each column when it is needed";
+  EXPECT_EQ(windows.processReads, 0) << "each column when it is needed";
+  EXPECT_EQ(Text(second, kProcessColumn), "win_tests.exe (" + std::to_string(GetCurrentProcessId()) + ")");
+  EXPECT_EQ(windows.processReads, 1);
   EXPECT_EQ(Text(second, kProcessColumn), Text(first, kProcessColumn));
-  EXPECT_EQ(windows.processReads[HandleOf(second)], 1);
+  EXPECT_EQ(windows.processReads, 2);
+  EXPECT_EQ(Text(second, kProcessColumn), Text(first, kProcessColumn));
+  EXPECT_EQ(windows.processReads, 2) << "kept";
   EXPECT_EQ(windows.factReads[HandleOf(second)], 0);
 
   auto click = [](int column) {

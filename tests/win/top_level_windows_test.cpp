@@ -174,12 +174,13 @@ TEST(Win32TopLevelWindows, ReadsTheFactsOfAWindowAsTheStateColumnNamesThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WindowFacts facts = windows.Facts(HandleOf(c.window));
+    const WindowIdentity identity = *windows.IdentityOf(HandleOf(c.window));
+    WindowFacts facts = windows.Facts(HandleOf(c.window), identity);
     EXPECT_TRUE(facts.exists);
     EXPECT_FALSE(facts.cloaked.value_or(false));
     EXPECT_EQ(StateText(facts), c.state);
     DestroyWindow(c.window);
-    EXPECT_FALSE(windows.Facts(HandleOf(c.window)).exists) << "gone";
+    EXPECT_FALSE(windows.Facts(HandleOf(c.window), identity).exists) << "gone since its identity was read";
   }
 }
 
@@ -188,15 +189,16 @@ TEST(Win32TopLevelWindows, HideMarksTheWindowItselfAndShowAndUnmarkRemoveTheMark
   Win32TopLevelWindows windows(HandleApplicationException);
   OwnedWindow owned = MakeWindow("TopLevelMark", "marked", true);
   const WindowHandle window = HandleOf(owned.get());
+  const WindowIdentity identity = *windows.IdentityOf(window);
   auto marked = [&] { return GetPropW(owned.get(), L"Zarvik.HiddenByZarvik") != nullptr; };
-  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  EXPECT_FALSE(windows.Facts(window, identity).markedHidden);
   windows.Hide(window);
   EXPECT_TRUE(marked());
-  EXPECT_TRUE(windows.Facts(window).markedHidden);
+  EXPECT_TRUE(windows.Facts(window, identity).markedHidden);
   EXPECT_FALSE(IsWindowVisible(owned.get()));
   windows.Show(window);
   EXPECT_FALSE(marked()) << "Show";
-  EXPECT_FALSE(windows.Facts(window).markedHidden);
+  EXPECT_FALSE(windows.Facts(window, identity).markedHidden);
   windows.Hide(window);
   windows.Unmark(window);
   EXPECT_FALSE(marked()) << "Unmark";
@@ -204,19 +206,42 @@ TEST(Win32TopLevelWindows, HideMarksTheWindowItselfAndShowAndUnmarkRemoveTheMark
   owned.reset();
   windows.Hide(window);
   windows.Unmark(window);
-  EXPECT_FALSE(windows.Facts(window).markedHidden) << "a window that has gone";
+  EXPECT_FALSE(windows.Facts(window, identity).markedHidden) << "a window that has gone";
 }
 
-TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndId) {
+// A process is read by its id; it is the one a listing saw only when it was running before the
+// listing began.
+TEST(Win32TopLevelWindows, ReadsTheProcessOfAWindowAsItsFileNameAndIdAndTellsWhetherItRanBeforeTheListing) {
   Win32TopLevelWindows windows(HandleApplicationException);
   OwnedWindow windowOwned = MakeWindow("TopLevelProcess", "whose", false);
   HWND window = windowOwned.get();
-  WindowProcess process = windows.ProcessOf(HandleOf(window));
-  EXPECT_EQ(process.id, GetCurrentProcessId());
+  const DWORD self = GetCurrentProcessId();
+  EXPECT_FALSE(windows.RanBeforeEnumeration(self)) << "before any listing";
+  windows.Enumerate([](WindowHandle) {});
+  const WindowIdentity identity = *windows.IdentityOf(HandleOf(window));
+  ASSERT_EQ(identity.process, self);
+  WindowProcess process = windows.ProcessOf(identity.process);
+  EXPECT_EQ(process.id, self);
   EXPECT_EQ(process.imageName, u"win_tests.exe");
-  EXPECT_FALSE(windows.Facts(HandleOf(window)).elevated) << "this process's own level";
-  windowOwned.reset();
-  EXPECT_EQ(ProcessText(windows.ProcessOf(HandleOf(window))), u"(0)") << "a window that has gone";
+  EXPECT_TRUE(windows.RanBeforeEnumeration(self));
+  EXPECT_FALSE(windows.Facts(HandleOf(window), identity).elevated) << "this process's own level";
+  EXPECT_EQ(ProcessText(windows.ProcessOf(0)), u"(0)") << "no process";
+  EXPECT_FALSE(windows.RanBeforeEnumeration(0));
+
+  // A process started after the listing began, and an id that no process has once it has ended.
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION started{};
+  std::wstring command = L"cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &started));
+  EXPECT_FALSE(windows.RanBeforeEnumeration(started.dwProcessId)) << "started after the listing began";
+  EXPECT_EQ(windows.ProcessOf(started.dwProcessId).imageName, u"cmd.exe") << "its program is still read";
+  WaitForSingleObject(started.hProcess, 10000);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  windows.Enumerate([](WindowHandle) {});
+  EXPECT_FALSE(windows.RanBeforeEnumeration(started.dwProcessId)) << "ended";
+  EXPECT_TRUE(windows.RanBeforeEnumeration(self)) << "read anew after the next listing";
 }
 
 TEST(Win32TopLevelWindows, MovesAWindowWithOrWithoutItsSizeAndGivesTheWorkAreaOfTheNearestMonitor) {
