@@ -243,8 +243,9 @@ void TPlovent1::ListWindows(int restrictFlag) {
   Timer1->SetEnabled(false);
   ListView1->Items.BeginUpdate();
   ListView1->Items.Clear();
+  listing_.Clear();
   ListTopLevelWindows(context_.windows, listing, WinClass::ItemListContains, [this](WindowRecord record) {
-    ListView1->Items.Add()->Data = std::make_unique<WindowListRow>(std::move(record), context_.windows);
+    ListView1->Items.Add()->Data = std::make_unique<WindowListRow>(std::move(record), listing_);
   });
   ListView1->Items.EndUpdate();
   ShowCount();

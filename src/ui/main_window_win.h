@@ -33,7 +33,7 @@ namespace zarvik {
 // A row of the window list as the list view asks it for its texts, through the column table.
 class WindowListRow : public TListItemData {
  public:
-  WindowListRow(WindowRecord record, TopLevelWindows& windows) : row(std::move(record), windows) {}
+  WindowListRow(WindowRecord record, ListingReads& listing) : row(std::move(record), listing) {}
   std::u16string Text(int column) const override { return ColumnText(WindowColumns(), row, column); }
 
   WindowRow row;
@@ -161,6 +161,8 @@ class TPlovent1 : public TForm {
     std::chrono::steady_clock::time_point deadline;
   };
   ProgramContext& context_;
+  // What the rows of the listing shown share; cleared as the rows are replaced.
+  ListingReads listing_{context_.windows};
   SortStates orders_ = SortStates(WindowColumns().size());
   std::deque<AwaitedChange> awaited_;
   // Rows awaited that read elevated and did not take their change, told of once none is awaited.

@@ -9,27 +9,30 @@
 
 namespace zarvik {
 
-WindowRow::WindowRow(WindowRecord record, TopLevelWindows& windows) : record(std::move(record)), windows_(windows) {}
+const std::u16string& ListingReads::ProcessTextOf(std::uint32_t process) {
+  if (process == 0) return none_;
+  auto known = processTexts_.find(process);
+  if (known == processTexts_.end())
+    known = processTexts_.emplace(process, ProcessText(windows_.ProcessOf(process))).first;
+  return known->second;
+}
+
+WindowRow::WindowRow(WindowRecord record, ListingReads& listing) : record(std::move(record)), listing_(listing) {}
 
 std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
 
-WindowRow::Details& WindowRow::Kept() const {
-  if (!details_) details_ = std::make_unique<Details>();
-  return *details_;
-}
-
 // Neither reads another program's window once its handle may name that window (listing.h).
 const std::u16string& WindowRow::Process() const {
-  std::optional<std::u16string>& process = Kept().process;
-  if (!process) process = ListedProcessText(windows_, record);
-  return *process;
+  if (!processListed_) processListed_ = IsListedProcess(listing_.Windows(), record);
+  return listing_.ProcessTextOf(*processListed_ ? record.identity.process : 0);
 }
 
 const std::u16string& WindowRow::State() const {
-  std::optional<std::u16string>& state = Kept().state;
-  if (!state) state = ListedStateText(windows_, record);
-  return *state;
+  if (!state_) state_ = std::make_unique<std::u16string>(ListedStateText(listing_.Windows(), record));
+  return *state_;
 }
+
+void WindowRow::SetState(std::u16string state) { state_ = std::make_unique<std::u16string>(std::move(state)); }
 
 namespace {
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,30 +11,46 @@
 
 namespace zarvik {
 
+// What the rows of one listing share: the window system they are read from, and the Process text of
+// each process, made for the first row of the process that shows it and kept for the others (a long
+// list holds many rows of one program). The rows of a new listing take it cleared.
+class ListingReads {
+ public:
+  explicit ListingReads(TopLevelWindows& windows) : windows_(windows) {}
+  TopLevelWindows& Windows() const { return windows_; }
+  // The ProcessText of the process's program (window_state.h), read once; empty for the id 0. The text
+  // stays where it is until Clear.
+  const std::u16string& ProcessTextOf(std::uint32_t process);
+  void Clear() { processTexts_.clear(); }
+
+ private:
+  TopLevelWindows& windows_;
+  std::map<std::uint32_t, std::u16string> processTexts_;
+  const std::u16string none_;
+};
+
 // A row of the window list: the window's record, which the list shows, then the window's Process and
 // State, each read when first needed (the row drawn or read from outside, a sort by it) and kept for the
 // listing.
 class WindowRow {
  public:
-  WindowRow(WindowRecord record, TopLevelWindows& windows);
+  WindowRow(WindowRecord record, ListingReads& listing);
+  // Its process's text, kept by the listing for all its rows; the row keeps only whether the record's
+  // process is the one listed (IsListedProcess), once read.
   const std::u16string& Process() const;
   const std::u16string& State() const;
   // The State as read anew, once a Hide or a Show has reached the window.
-  void SetState(std::u16string state) { Kept().state = std::move(state); }
+  void SetState(std::u16string state);
   // The window of the record's handle text; empty for a text that is none.
   std::optional<WindowHandle> Window() const;
 
   const WindowRecord record;
 
  private:
-  struct Details {
-    std::optional<std::u16string> process;
-    std::optional<std::u16string> state;
-  };
+  ListingReads& listing_;
+  mutable std::optional<bool> processListed_;
   // Made on the first read: most rows of a long list are never drawn, and hold only the pointer.
-  Details& Kept() const;
-  TopLevelWindows& windows_;
-  mutable std::unique_ptr<Details> details_;
+  mutable std::unique_ptr<std::u16string> state_;
 };
 
 // One column of the window list: everything the header, the rows and the header sort know of it. A

@@ -67,10 +67,13 @@ WindowFacts ListedWindowFacts(TopLevelWindows& windows, WindowHandle window, con
   return windows.IdentityOf(window) == listed ? windows.Facts(window, listed) : WindowFacts{};
 }
 
-std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& record) {
+bool IsListedProcess(TopLevelWindows& windows, const WindowRecord& record) {
   const std::uint32_t process = record.identity.process;
-  if (process == 0 || !(windows.RanBeforeEnumeration(process) || IsListedWindow(windows, record))) return {};
-  return ProcessText(windows.ProcessOf(process));
+  return process != 0 && (windows.RanBeforeEnumeration(process) || IsListedWindow(windows, record));
+}
+
+std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& record) {
+  return IsListedProcess(windows, record) ? ProcessText(windows.ProcessOf(record.identity.process)) : std::u16string();
 }
 
 std::u16string ListedStateText(TopLevelWindows& windows, const WindowRecord& record) {

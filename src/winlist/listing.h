@@ -45,11 +45,14 @@ bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record);
 // now); none once it has gone.
 WindowFacts ListedWindowFacts(TopLevelWindows& windows, WindowHandle window, const WindowIdentity& listed);
 
-// The record's Process: the program of the process its window was listed with. Read by the process id
-// the record keeps, with no read of the window, where that process ran before the listing began (it is
-// then the one the id named); otherwise only while the record's window is the one listed. Empty for a
-// window that has gone with its program, or whose handle names another window and whose program is not
-// known to run still.
+// The record's process is the one its window was listed with: it ran before the listing began (it is
+// then the one the id named throughout), or else the record's window is still the one listed. Read by
+// the process id the record keeps, with no read of the window in the first case.
+bool IsListedProcess(TopLevelWindows& windows, const WindowRecord& record);
+
+// The record's Process: the program of the process its window was listed with (IsListedProcess). Empty
+// for a window that has gone with its program, or whose handle names another window and whose program
+// is not known to run still.
 std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& record);
 
 // The record's State (ReadStateText) while its window is the one listed; "gone" once it is not.

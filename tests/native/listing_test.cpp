@@ -292,9 +292,10 @@ TEST(ListedWindow, OnlyTheWindowListedIsActedOnAndRead) {
       std::vector<WindowRecord> records = Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; });
       ASSERT_EQ(records.size(), 1u);
       EXPECT_EQ(records[0].identity, listed);
-      const WindowRow readBefore(records[0], windows);
+      ListingReads listing(windows);
+      const WindowRow readBefore(records[0], listing);
       EXPECT_EQ(readBefore.Process(), u"notes.exe (100)");
-      const WindowRow notReadBefore(records[0], windows);
+      const WindowRow notReadBefore(records[0], listing);
       c.change(windows);
 
       windows.requests.clear();
@@ -344,7 +345,8 @@ TEST(ListedWindow, ReadsTheProcessByTheListedIdAndTheStateWithOneLookAtTheWindow
     ASSERT_EQ(records.size(), 1u);
     if (c.startedSince) windows.startedSinceEnumeration = {100};
     if (!c.stillListed) windows.windows[0].identity.thread = 8;
-    const WindowRow row(records[0], windows);
+    ListingReads listing(windows);
+    const WindowRow row(records[0], listing);
 
     windows.identityReads = 0;
     windows.requests.clear();
@@ -363,6 +365,40 @@ TEST(ListedWindow, ReadsTheProcessByTheListedIdAndTheStateWithOneLookAtTheWindow
     row.State();
     EXPECT_EQ(windows.identityReads, 1) << "each read once, then kept";
   }
+}
+
+// The rows of one listing share their process's text: a program is read once however many rows it
+// has, and a new listing reads its programs anew (an id can name another program by then).
+TEST(ListingReads, ReadsEachProgramOnceForTheRowsOfOneListing) {
+  FakeTopLevelWindows windows;
+  windows.windows = {{0x2A, u"One", u"Frame", true, {.exists = true}, {100, u"notes.exe"}},
+                     {0x2B, u"Two", u"Frame", true, {.exists = true}, {100, u"notes.exe"}},
+                     {0x2C, u"Three", u"Frame", true, {.exists = true}, {200, u"paint.exe"}}};
+  for (auto& window : windows.windows) window.identity = {window.process.id, 7, 0xC001};
+  ListingReads listing(windows);
+  auto rowsOf = [&] {
+    std::vector<WindowRow> rows;
+    for (WindowRecord& record : Listed(windows, {u"Zarvik", 0, 0}, [](auto, auto) { return true; }))
+      rows.emplace_back(std::move(record), listing);
+    return rows;
+  };
+  std::vector<WindowRow> rows = rowsOf();
+  ASSERT_EQ(rows.size(), 3u);
+  windows.requests.clear();
+  EXPECT_EQ(rows[0].Process(), u"notes.exe (100)");
+  EXPECT_EQ(rows[1].Process(), u"notes.exe (100)");
+  EXPECT_EQ(rows[2].Process(), u"paint.exe (200)");
+  EXPECT_EQ(&rows[0].Process(), &rows[1].Process()) << "one text for the rows of one program";
+  EXPECT_EQ(windows.requests, (std::vector<std::string>{"process 100", "process 200"}));
+
+  // Process 100 has ended and its id went to another program, before the next listing.
+  windows.windows[0].process.imageName = windows.windows[1].process.imageName = u"other.exe";
+  rows.clear();
+  listing.Clear();
+  rows = rowsOf();
+  windows.requests.clear();
+  EXPECT_EQ(rows[1].Process(), u"other.exe (100)");
+  EXPECT_EQ(windows.requests, std::vector<std::string>{"process 100"});
 }
 
 // A look at a window that Hide or Show was asked of: its change's state, and the move onto a monitor

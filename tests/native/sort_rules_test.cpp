@@ -80,7 +80,7 @@ class ColumnTable : public testing::Test {
       rows.emplace_back(
           WindowRecord{MakeWindowText(window.title, Western()), MakeWindowText(window.className, Western()),
                        HandleText(window.handle), *windows.IdentityOf(window.handle)},
-          windows);
+          listing);
     }
   }
 
@@ -97,6 +97,7 @@ class ColumnTable : public testing::Test {
   }
 
   FakeTopLevelWindows windows;
+  ListingReads listing{windows};
   std::vector<WindowRow> rows;
 };
 

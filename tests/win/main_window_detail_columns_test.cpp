@@ -139,9 +139,9 @@ TEST_F(MainWindowDetailColumns, AreReadWhenARowIsReadOrSortedByThemAndKeptUntilT
   EXPECT_EQ(Text(second, kProcessColumn), "win_tests.exe (" + std::to_string(GetCurrentProcessId()) + ")");
   EXPECT_EQ(windows.processReads, 1);
   EXPECT_EQ(Text(second, kProcessColumn), Text(first, kProcessColumn));
-  EXPECT_EQ(windows.processReads, 2);
+  EXPECT_EQ(windows.processReads, 1) << "one read for the rows of one program";
   EXPECT_EQ(Text(second, kProcessColumn), Text(first, kProcessColumn));
-  EXPECT_EQ(windows.processReads, 2) << "kept";
+  EXPECT_EQ(windows.processReads, 1) << "kept";
   EXPECT_EQ(windows.factReads[HandleOf(second)], 0);
 
   auto click = [](int column) {

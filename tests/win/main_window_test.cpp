@@ -35,6 +35,7 @@ class MainWindow : public ::testing::Test {
   void TearDown() override { Application.DestroyForms(); }
   NoFiles files;
   Win32TopLevelWindows topLevelWindows{HandleApplicationException};
+  ListingReads listing{topLevelWindows};  // of the rows a test makes itself
   FakeElevation elevation;
   ProgramContext context{{}, files, topLevelWindows, elevation};
 };
@@ -555,11 +556,11 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   TListItems& items = Plovent1->ListView1->Items;
   items.Clear();
   TListItem* lower = items.Add();
-  lower->Data = std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"},
-                                                topLevelWindows);
+  lower->Data =
+      std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, listing);
   TListItem* upper = items.Add();
-  upper->Data = std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"},
-                                                topLevelWindows);
+  upper->Data =
+      std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, listing);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);
