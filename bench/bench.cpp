@@ -573,6 +573,15 @@ void MeasureAt(int count) {
     if (i % 2 == 1) filterBare.Add(BareEnumeration(false, resultPath).seconds);
   }
   ClearFilter(field, probe);
+  // The same history for the program that lists a few rows: what activation and the filter keep of
+  // their own (the input method's context and COM, which Wine starts on an activated thread; the case
+  // table made for the filter's first text, 128 KB) is no row's.
+  BringToForeground(few.MainWindow());
+  PressKeys({VK_CONTROL, 'F'});
+  Sleep(1000);
+  HWND fewField = few.FilterField();
+  for (wchar_t key : {L'q', L'Z'}) SendMessageW(fewField, WM_CHAR, key, 1);
+  SendMessageW(fewField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   // As a user filters: Ctrl+F after the Refresh, then the first character a second later.
   Samples enteredKey;
   std::size_t shownAfterEntered = 0;
