@@ -5,7 +5,8 @@
 // list has painted and how long a column click's handler took. scripts/bench.sh runs each part in a
 // wineserver of its own, with every process pinned to one CPU:
 //   zarvik_bench exe | startup | windows N
-// Every figure comes from kRepeats interleaved repeats of the same run and is printed as the median with
+// Every figure comes from kRepeats interleaved repeats of the same run (the start-up, whose repeats take
+// a fraction of a second and spread by a tenth, from kStartupRepeats) and is printed as the median with
 // the lowest and highest value seen.
 #include "driver.h"
 #include "paint_probe.h"
@@ -24,6 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using bench::PerformanceCount;
 constexpr int kRepeats = 7;
+constexpr int kStartupRepeats = 21;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -179,7 +181,7 @@ void MeasureStartup() {
   Program &minimal = programs[0], &controls = programs[1], &listView = programs[2], &zarvik = programs[3];
   // Once each unmeasured: the first start of a program in a Wine prefix also sets up the prefix's services.
   for (Program& program : programs) StartupOf(program.exe, program.caption);
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < kStartupRepeats; ++i) {
     // Each in turn first, so that none always starts just after the same other one has ended.
     for (std::size_t turn = 0; turn < std::size(programs); ++turn) {
       Program& program = programs[(i + turn) % std::size(programs)];
@@ -188,7 +190,7 @@ void MeasureStartup() {
       program.peakWorkingSet = std::max(program.peakWorkingSet, startup.peakWorkingSet);
     }
   }
-  std::printf("start-up, %d repeats: median [lowest .. highest]\n", kRepeats);
+  std::printf("start-up, %d repeats: median [lowest .. highest]\n", kStartupRepeats);
   PrintRatio("zarvik to its first listing", zarvik.seconds, minimal.seconds, 1.25);
   PrintRatio("with the common controls, against it", controls.seconds, minimal.seconds, 0);
   PrintRatio("zarvik, against that", zarvik.seconds, controls.seconds, 0);
@@ -479,7 +481,7 @@ void MeasureCommandLineList(const std::string& scratch) {
   zarvikRun(), bareRun(), statesRun();  // unmeasured once each
   Samples list, enumeration, states;
   std::size_t rows = 0;
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < kStartupRepeats; ++i) {
     // Each in turn first.
     for (int turn = 0; turn < 3; ++turn) {
       switch ((turn + i) % 3) {

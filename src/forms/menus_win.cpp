@@ -109,10 +109,10 @@ UniqueBitmap SystemIconBitmap(LPCWSTR icon, int size) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  ScreenDC screen;
-  UniqueBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  // Of its own colours, the picture needs no device's; the memory context is the screen's kind.
+  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) return nullptr;
-  HDC dc = CreateCompatibleDC(screen.Get());
+  HDC dc = CreateCompatibleDC(nullptr);
   {
     SelectedObject selected(dc, bitmap.get());
     DrawIconEx(dc, 0, 0, loaded, size, size, 0, nullptr, DI_NORMAL);

@@ -157,8 +157,20 @@ void TWinControl::WndProc(TMessage& Message) {
       break;
     }
     case WM_SIZE: Realign(); break;
+    case WM_NCPAINT:
+      // A child without a frame, an edge or a scroll bar has no non-client area: the default handling
+      // would only take a device context to draw nothing, once for every such window as its form shows.
+      if (!HasNonClientArea()) return;
+      break;
   }
   DefaultHandler(Message);
+}
+
+bool TWinControl::HasNonClientArea() const {
+  constexpr LONG_PTR kFramed = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_HSCROLL | WS_VSCROLL;
+  constexpr LONG_PTR kEdged = WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME;
+  const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+  return !(style & WS_CHILD) || (style & kFramed) || (GetWindowLongPtrW(handle_, GWL_EXSTYLE) & kEdged);
 }
 
 void TWinControl::ShowPopupMenu(LPARAM lParam) {

@@ -134,6 +134,8 @@ class TWinControl : public TComponent {
   // The children in their tab order; keyboard navigation follows the order of the child windows.
   std::vector<TWinControl*> TabOrdered() const;
   void ShowPopupMenu(LPARAM lParam);
+  // A top-level window, or a child with a frame, an edge or a scroll bar.
+  bool HasNonClientArea() const;
   // The bounds in pixels the window is to have, from the design.
   RECT ScaledBounds() const;
 
