@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   states.reserve(rows.size());
   // A look that each is still the window listed, then its facts.
   for (const WindowRecord& row : rows) {
-    const WindowHandle window = *ParseHandleText(row.handleText);
+    const WindowHandle window = row.handle;
     states.push_back({window, StateText(ListedWindowFacts(windows, window, row.identity))});
   }
   std::stable_sort(states.begin(), states.end(),

@@ -46,7 +46,8 @@ int List(const VerbContext& context) {
   const std::vector<WindowRecord> records = ListedRecords(context, restricted);
   context.output(CsvRecord({u"Title", u"Class", u"Handle", u"Process", u"State"}));
   for (const WindowRecord& record : records) {
-    const std::u16string handle(record.handleText.begin(), record.handleText.end());
+    const std::string text = HandleText(record.handle);
+    const std::u16string handle(text.begin(), text.end());
     context.output(CsvRecord({record.title.Text(), record.className.Text(), handle,
                               ListedProcessText(context.windows, record), ListedStateText(context.windows, record)}));
   }
@@ -67,9 +68,7 @@ int HideOrShow(const VerbContext& context, bool hide) {
   };
   std::vector<Awaited> awaited;
   for (std::size_t at = 0; at < records.size(); ++at) {
-    auto window = ParseHandleText(records[at].handleText);
-    if (!window) continue;
-    awaited.push_back({records[at], {*window, records[at].identity, hide}});
+    awaited.push_back({records[at], {records[at].handle, records[at].identity, hide}});
     // Passed over: the handle names another window now, or none.
     if (std::count(gone.begin(), gone.end(), at)) awaited.back().state = ChangeState::gone;
   }

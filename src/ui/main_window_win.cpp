@@ -388,15 +388,14 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
   std::unordered_set<TListItem*> acted;
   for (std::size_t at : gone) acted.insert(items[at]);
   for (TListItem* item : items) {
-    auto window = RowOf(*item).Window();
-    if (!window) continue;
+    const WindowHandle window = RowOf(*item).Window();
     if (acted.count(item)) {
       RowOf(*item).SetState(StateText(WindowFacts{}));  // gone: its window was passed over
       ListView1->UpdateItems(item->Index(), item->Index());
       continue;
     }
     acted.insert(item);
-    awaited_.push_back({item, {*window, RowOf(*item).record.identity, Hide}, deadline});
+    awaited_.push_back({item, {window, RowOf(*item).record.identity, Hide}, deadline});
   }
   // A row acted on again waits for the latest change only.
   std::erase_if(awaited_, [&](const AwaitedChange& awaited) {

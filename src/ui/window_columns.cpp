@@ -19,8 +19,6 @@ const std::u16string& ListingReads::ProcessTextOf(std::uint32_t process) {
 
 WindowRow::WindowRow(WindowRecord record, ListingReads& listing) : record(std::move(record)), listing_(listing) {}
 
-std::optional<WindowHandle> WindowRow::Window() const { return ParseHandleText(record.handleText); }
-
 // Neither reads another program's window once its handle may name that window (listing.h).
 const std::u16string& WindowRow::Process() const {
   if (!processListed_) processListed_ = IsListedProcess(listing_.Windows(), record);
@@ -36,14 +34,14 @@ void WindowRow::SetState(std::u16string state) { state_ = std::make_unique<std::
 
 namespace {
 
-// A handle text's eight ASCII digits as UTF-16, without a string of its own for each comparison.
+// The handle text's eight ASCII digits as UTF-16, without a string on the heap for each comparison.
 struct WideHandleText {
-  explicit WideHandleText(const std::string& text) : length(std::min(text.size(), units.size())) {
-    std::copy_n(text.begin(), length, units.begin());
+  explicit WideHandleText(WindowHandle handle) {
+    const std::string text = HandleText(handle);
+    std::copy_n(text.begin(), units.size(), units.begin());
   }
-  std::u16string_view View() const { return {units.data(), length}; }
+  std::u16string_view View() const { return {units.data(), units.size()}; }
   std::array<char16_t, 8> units{};
-  std::size_t length;
 };
 
 // The comparisons take the texts where the row keeps them: a sort compares each row many times.
@@ -56,11 +54,9 @@ constexpr WindowColumn kWindowColumns[] = {
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
        return windows.Collate(first.record.className.Text(), second.record.className.Text());
      }},
-    {"Handle", 90,
-     [](const WindowRow& row) { return std::u16string(row.record.handleText.begin(), row.record.handleText.end()); },
+    {"Handle", 90, [](const WindowRow& row) { return std::u16string(WideHandleText(row.record.handle).View()); },
      [](const TopLevelWindows& windows, const WindowRow& first, const WindowRow& second) {
-       return windows.Collate(WideHandleText(first.record.handleText).View(),
-                              WideHandleText(second.record.handleText).View());
+       return windows.Collate(WideHandleText(first.record.handle).View(), WideHandleText(second.record.handle).View());
      }},
     // Process and State are read at a row's first comparison, so that a sort by them reads every row once.
     {"Process", 150, [](const WindowRow& row) { return row.Process(); },

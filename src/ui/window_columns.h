@@ -41,8 +41,7 @@ class WindowRow {
   const std::u16string& State() const;
   // The State as read anew, once a Hide or a Show has reached the window.
   void SetState(std::u16string state);
-  // The window of the record's handle text; empty for a text that is none.
-  std::optional<WindowHandle> Window() const;
+  WindowHandle Window() const { return record.handle; }
 
   const WindowRecord record;
 

@@ -27,7 +27,7 @@ void ListTopLevelWindows(TopLevelWindows& windows, const ListingContext& context
   // The names read in this listing by their atoms: an atom can name another class once its class is gone.
   std::unordered_map<std::uint16_t, WindowText> classNames;
   windows.Enumerate([&](WindowHandle window) {
-    WindowRecord record{windows.Title(window), {}, HandleText(window)};
+    WindowRecord record{windows.Title(window), {}, window};
     if (!TitleAdmits(context, record.title)) return;
     // Who the window is comes before its class name: the name is then its own or, should the window
     // end meanwhile, of a window that no longer passes as it.
@@ -57,9 +57,7 @@ void MoveOntoMonitor(TopLevelWindows& windows, WindowHandle window, const Window
 }  // namespace
 
 bool IsListedWindow(TopLevelWindows& windows, const WindowRecord& record) {
-  const std::optional<WindowHandle> handle = ParseHandleText(record.handleText);
-  if (!handle) return false;
-  const std::optional<WindowIdentity> now = windows.IdentityOf(*handle);
+  const std::optional<WindowIdentity> now = windows.IdentityOf(record.handle);
   return now && *now == record.identity;
 }
 
@@ -77,9 +75,7 @@ std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& r
 }
 
 std::u16string ListedStateText(TopLevelWindows& windows, const WindowRecord& record) {
-  const std::optional<WindowHandle> window = ParseHandleText(record.handleText);
-  if (!window) return StateText(WindowFacts{});
-  return ReadStateText(windows, *window, ListedWindowFacts(windows, *window, record.identity));
+  return ReadStateText(windows, record.handle, ListedWindowFacts(windows, record.handle, record.identity));
 }
 
 std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,
@@ -87,21 +83,20 @@ std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std
   std::vector<std::size_t> gone;
   for (std::size_t at = 0; at < records.size(); ++at) {
     const WindowRecord& record = records[at];
-    auto handle = ParseHandleText(record.handleText);
-    if (!handle) continue;
+    const WindowHandle handle = record.handle;
     if (!IsListedWindow(windows, record)) {
       gone.push_back(at);
       continue;
     }
     if (hide) {
-      windows.Hide(*handle);
+      windows.Hide(handle);
       continue;
     }
     // Read before the window is shown: a minimized one comes back at its normal place, which the facts
     // give, and the move is taken after the show, both being queued to the window in turn.
-    WindowFacts facts = windows.Facts(*handle, record.identity);
-    windows.Show(*handle);
-    if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, *handle, facts);
+    WindowFacts facts = windows.Facts(handle, record.identity);
+    windows.Show(handle);
+    if (facts.exists && !facts.onMonitor) MoveOntoMonitor(windows, handle, facts);
   }
   return gone;
 }

@@ -58,8 +58,8 @@ std::u16string ListedProcessText(TopLevelWindows& windows, const WindowRecord& r
 // The record's State (ReadStateText) while its window is the one listed; "gone" once it is not.
 std::u16string ListedStateText(TopLevelWindows& windows, const WindowRecord& record);
 
-// Hides (hide true) or shows the windows of the records, in their order; a record whose handle text is
-// not a handle is passed over, and so is one whose window has gone (IsListedWindow). A window shown
+// Hides (hide true) or shows the windows of the records, in their order; a record whose window has gone
+// (IsListedWindow) is passed over. A window shown
 // whose place lies on no monitor is moved into the work area of the nearest one. Returns where in the
 // records those stand whose window had gone.
 std::vector<std::size_t> ShowRecordedWindows(TopLevelWindows& windows, const std::vector<WindowRecord>& records,

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,8 @@ namespace zarvik {
 struct WindowRecord {
   WindowText title;
   WindowText className;
-  std::string handleText;
+  // Its handle: the list and the command line show it as its HandleText.
+  WindowHandle handle = 0;
   // Who the window was when it was listed; the handle names it only while it is still so.
   WindowIdentity identity;
 
@@ -34,9 +34,5 @@ std::string LeftOutCount(int count, std::string_view file);
 
 // The 32-bit handle as exactly eight upper-case hexadecimal digits, zero-filled: 1A0 -> "000001A0".
 std::string HandleText(std::uint32_t handle);
-
-// Reads a handle text back as a hexadecimal number (either letter case, all 32 bits significant).
-// Empty for a text that is not one to eight hexadecimal digits.
-std::optional<std::uint32_t> ParseHandleText(std::string_view text);
 
 }  // namespace zarvik

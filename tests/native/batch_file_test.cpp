@@ -216,8 +216,7 @@ TEST(BatchLine, HostileTitlesThatTheEarlierLinesLetThroughRunOnlyDrusk) {
 TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
   for (const auto& [ansi, oem] : model::kSystemCodePages) {
     SCOPED_TRACE(testing::Message() << ansi << "/" << oem);
-    const BatchFile batch =
-        MakeBatchFile({AnsiRecord("Desk clock", "ClockFrame", "000001A0")}, SystemEncoding(ansi, oem));
+    const BatchFile batch = MakeBatchFile({AnsiRecord("Desk clock", "ClockFrame", 0x1A0)}, SystemEncoding(ansi, oem));
     EXPECT_EQ(batch.contents,
               "\x44\x72\x75\x73\x6B\x20\x22\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x22\x20\x22\x44\x65\x73\x6B"
               "\x20\x63\x6C\x6F\x63\x6B\x22\x0D\x0A");
@@ -227,16 +226,16 @@ TEST(MakeBatchFile, WritesTheWorkedExampleByteForByte) {
 
 TEST(MakeBatchFile, WritesTheOtherRecordsInOrderAndCountsTheRefusedByReason) {
   const std::vector<WindowRecord> records = {
-      AnsiRecord("First", "A", "00000001"),
-      AnsiRecord("two\r\nlines", "B", "00000002"),
-      AnsiRecord("50%", "C\\", "00000003"),
-      AnsiRecord("Title", "Cls\x1A", "00000004"),
-      AnsiRecord("say \"hi\"", "D", "00000005"),
-      AnsiRecord("euro \x80", "E", "00000006"),
-      AnsiRecord("\xE9%", "F", "00000007"),
-      AnsiRecord("Caf\xE9", "G", "00000008"),
-      {{u"Мир", std::nullopt}, AnsiText("H"), "00000009"},
-      {AnsiText("Title"), {u"Ｉ", std::nullopt}, "0000000A"},
+      AnsiRecord("First", "A", 0x1),
+      AnsiRecord("two\r\nlines", "B", 0x2),
+      AnsiRecord("50%", "C\\", 0x3),
+      AnsiRecord("Title", "Cls\x1A", 0x4),
+      AnsiRecord("say \"hi\"", "D", 0x5),
+      AnsiRecord("euro \x80", "E", 0x6),
+      AnsiRecord("\xE9%", "F", 0x7),
+      AnsiRecord("Caf\xE9", "G", 0x8),
+      {{u"Мир", std::nullopt}, AnsiText("H"), 0x9},
+      {AnsiText("Title"), {u"Ｉ", std::nullopt}, 0xA},
   };
   const BatchFile batch = MakeBatchFile(records, western);
   EXPECT_EQ(batch.contents,

@@ -27,7 +27,7 @@ inline void PrintTo(const WindowRecord& record, std::ostream* out) {
   PrintTo(record.title, out);
   *out << " | ";
   PrintTo(record.className, out);
-  *out << " | " << record.handleText << "}";
+  *out << " | " << HandleText(record.handle) << "}";
 }
 
 // Top-level windows held in memory, in the enumeration's order, with every request noted. Their texts

@@ -128,19 +128,19 @@ TEST(ItemFileContents, WritesOneRecordPerWindowInOrder) {
     std::string contents;
   } cases[] = {
       {"worked example",
-       {AnsiRecord("Desk clock", "ClockFrame", "000001A0")},
+       {AnsiRecord("Desk clock", "ClockFrame", 0x1A0)},
        "\x43\x6C\x6F\x63\x6B\x46\x72\x61\x6D\x65\x2C\x44\x65\x73\x6B\x20\x63\x6C\x6F\x63\x6B\x0D\x0A"s},
       {"nothing selected", {}, ""},
       {"in the given order",
-       {AnsiRecord("b", "B", "00000002"), AnsiRecord("a", "A", "00000001"), AnsiRecord("b", "B", "00000002")},
+       {AnsiRecord("b", "B", 0x2), AnsiRecord("a", "A", 0x1), AnsiRecord("b", "B", 0x2)},
        "B,b\r\nA,a\r\nB,b\r\n"},
       {"bytes unchanged",
-       {AnsiRecord("50% \"done\", ok", "Cls,x", "00000003"), AnsiRecord("\x83\x5C", "\x82\xA0", "00000004")},
+       {AnsiRecord("50% \"done\", ok", "Cls,x", 0x3), AnsiRecord("\x83\x5C", "\x82\xA0", 0x4)},
        "Cls,x,50% \"done\", ok\r\n\x82\xA0,\x83\x5C\r\n"},
       {"rows without exact ANSI forms left out",
-       {{{u"Мир", std::nullopt}, AnsiText("Cls"), "00000001"},
-        AnsiRecord("Caf\xE9", "Cls", "00000002"),
-        {AnsiText("ABC"), {u"Ｃｌｓ", std::nullopt}, "00000003"}},
+       {{{u"Мир", std::nullopt}, AnsiText("Cls"), 0x1},
+        AnsiRecord("Caf\xE9", "Cls", 0x2),
+        {AnsiText("ABC"), {u"Ｃｌｓ", std::nullopt}, 0x3}},
        "Cls,Caf\xE9\r\n"},
   };
   for (const Case& c : cases) {
@@ -166,23 +166,22 @@ TEST(ItemFileContents, ReadsBackAsTheReadingRulesSay) {
     Lines lines;
   } cases[] = {
       {"commas, spaces, quotes, empty",
-       {AnsiRecord("Desk clock", "ClockFrame", "000001A0"), AnsiRecord("a, b, c", "X,Y", "00000002"),
-        AnsiRecord("  spaced  ", " Cls ", "00000004"), AnsiRecord("\"quoted\"", "Q", "00000005"),
-        AnsiRecord("", "Untitled", "00000006")},
+       {AnsiRecord("Desk clock", "ClockFrame", 0x1A0), AnsiRecord("a, b, c", "X,Y", 0x2),
+        AnsiRecord("  spaced  ", " Cls ", 0x4), AnsiRecord("\"quoted\"", "Q", 0x5), AnsiRecord("", "Untitled", 0x6)},
        {"ClockFrame,Desk clock", "X,Y,a, b, c", " Cls ,  spaced  ", "Q,\"quoted\"", "Untitled,"}},
       {"a lone LF stays in the line",
-       {AnsiRecord("two\nlines", "Edit", "00000003"), AnsiRecord("\n", "E", "00000004")},
+       {AnsiRecord("two\nlines", "Edit", 0x3), AnsiRecord("\n", "E", 0x4)},
        {"Edit,two\nlines", "E,\n"}},
       {"a CR splits the line",
-       {AnsiRecord("before\rafter", "Edit", "00000003"), AnsiRecord("next", "N", "00000004")},
+       {AnsiRecord("before\rafter", "Edit", 0x3), AnsiRecord("next", "N", 0x4)},
        {"Edit,before", "after", "N,next"}},
-      {"a CR LF in a title splits it too", {AnsiRecord("a\r\nb", "Edit", "00000003")}, {"Edit,a", "b"}},
+      {"a CR LF in a title splits it too", {AnsiRecord("a\r\nb", "Edit", 0x3)}, {"Edit,a", "b"}},
       {"0x1A ends the data",
-       {AnsiRecord("first", "A", "00000001"),
+       {AnsiRecord("first", "A", 0x1),
         AnsiRecord("cut\x1A"
                    "here",
-                   "B", "00000002"),
-        AnsiRecord("lost", "C", "00000003")},
+                   "B", 0x2),
+        AnsiRecord("lost", "C", 0x3)},
        {"A,first", "B,cut"}},
   };
   for (const Case& c : cases) {

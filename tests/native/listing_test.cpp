@@ -154,10 +154,10 @@ TEST(ListTopLevelWindows, ListsTheAdmittedWindowsInTheEnumerationsOrder) {
   windows.windows = Desktop();
   RecordingQuery query;
   std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
-  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), "0000002A"},
-                                                {Ascii("hidden tool"), Ascii("ToolFrame"), "8001002C"},
-                                                {Ascii("Clock"), Ascii("ClockFrame"), "FFFFFFFF"},
-                                                {{u"Мир", std::nullopt}, Ascii("NotesFrame"), "00000050"}}));
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), 0x0000002A},
+                                                {Ascii("hidden tool"), Ascii("ToolFrame"), 0x8001002C},
+                                                {Ascii("Clock"), Ascii("ClockFrame"), 0xFFFFFFFF},
+                                                {{u"Мир", std::nullopt}, Ascii("NotesFrame"), 0x00000050}}));
   EXPECT_TRUE(query.asked.empty());
   std::vector<std::string> classReads, titleReads;
   for (const std::string& request : windows.requests) {
@@ -187,10 +187,10 @@ TEST(ListTopLevelWindows, ReadsEachClassOnceByItsAtomForOneListingOnly) {
   };
   std::vector<WindowRecord> records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
   // One atom for the two letter cases, as the window system's atom table has it: its windows read alike.
-  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("one"), Ascii("FrameA"), "00000010"},
-                                                {Ascii("two"), Ascii("FrameA"), "00000020"},
-                                                {Ascii("three"), Ascii("FrameB"), "00000030"},
-                                                {Ascii("four"), Ascii("FrameA"), "00000040"}}));
+  EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("one"), Ascii("FrameA"), 0x00000010},
+                                                {Ascii("two"), Ascii("FrameA"), 0x00000020},
+                                                {Ascii("three"), Ascii("FrameB"), 0x00000030},
+                                                {Ascii("four"), Ascii("FrameA"), 0x00000040}}));
   EXPECT_EQ(classReads(), (std::vector<std::string>{"class 00000010", "class 00000030"}));
   windows.windows[0].className = u"FrameC";
   records = Listed(windows, {kApplicationTitle, 0, 0}, query.Query());
@@ -212,22 +212,22 @@ TEST(ListTopLevelWindows, ARestrictedListingHoldsOnlyTheNamedWindows) {
                          {}};
     std::vector<WindowRecord> records =
         Listed(windows, {kApplicationTitle, c.argumentCount, c.restrictFlag}, query.Query());
-    EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), "0000002A"}}));
+    EXPECT_EQ(records, (std::vector<WindowRecord>{{Ascii("Notes"), Ascii("NotesFrame"), 0x0000002A}}));
     EXPECT_EQ(query.asked, (std::vector<std::string>{"NotesFrame,Notes", "ToolFrame,hidden tool", "ClockFrame,Clock"}))
         << "asked about the windows that passed the other tests only";
   }
 }
 
-TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverTextsThatAreNoHandle) {
+TEST(ShowRecordedWindows, AsksForEachRecordsWindowFromTheTopAndPassesOverOneWithNoWindow) {
   std::vector<WindowRecord> records;
-  for (const char* handleText : {"0000002A", "0000002G", "", "8001002C", "100000001", "00000099", "3b"})
-    records.push_back({Ascii("window"), Ascii("Cls"), handleText});
+  for (WindowHandle handle : {0x2Au, 0x8001002Cu, 0x99u, 0x3Bu})
+    records.push_back({Ascii("window"), Ascii("Cls"), handle});
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "Hide" : "Show");
     FakeTopLevelWindows windows;
     windows.windows = {
         {0x2A, u"first", u"A", !hide}, {0x8001002C, u"high bit", u"D", !hide}, {0x3B, u"short", u"G", !hide}};
-    EXPECT_EQ(ShowRecordedWindows(windows, records, hide), std::vector<std::size_t>{5}) << "00000099: no window";
+    EXPECT_EQ(ShowRecordedWindows(windows, records, hide), std::vector<std::size_t>{2}) << "00000099: no window";
     const std::string verb = hide ? "hide " : "show ";
     EXPECT_EQ(windows.Changes(), (std::vector<std::string>{verb + "0000002A", verb + "8001002C", verb + "0000003B"}));
     for (const auto& window : windows.windows) EXPECT_EQ(window.visible, !hide) << std::hex << window.handle;

@@ -79,7 +79,7 @@ class ColumnTable : public testing::Test {
     for (const auto& window : windows.windows) {
       rows.emplace_back(
           WindowRecord{MakeWindowText(window.title, Western()), MakeWindowText(window.className, Western()),
-                       HandleText(window.handle), *windows.IdentityOf(window.handle)},
+                       window.handle, *windows.IdentityOf(window.handle)},
           listing);
     }
   }

@@ -19,36 +19,14 @@ TEST(HandleText, IsEightUpperCaseDigitsZeroFilled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(HandleText(c.handle), c.text);
-    EXPECT_EQ(ParseHandleText(c.text), c.handle);
-  }
-}
-
-TEST(ParseHandleText, ReadsEitherLetterCase) {
-  struct Case {
-    const char* text;
-    std::uint32_t handle;
-  } cases[] = {
-      {"000001a0", 0x1A0}, {"abcdef01", 0xABCDEF01}, {"AbCdEf01", 0xABCDEF01}, {"1a0", 0x1A0}, {"0", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseHandleText(c.text), c.handle);
-  }
-}
-
-TEST(ParseHandleText, RefusesWhatIsNotOneToEightHexDigits) {
-  const char* texts[] = {"", "123456789", "0x1A0", "-1", "+1", " 1A0", "1A0 ", "1G0", "000001A0h"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(ParseHandleText(text), std::nullopt);
   }
 }
 
 TEST(WindowRecord, HasAnsiFormsOnlyWhenBothTextsHaveOne) {
   const WindowText withForm{u"Café", "Caf\xE9"}, withoutForm{u"Мир", std::nullopt};
-  EXPECT_TRUE((WindowRecord{withForm, withForm, "00000001"}.HasAnsiForms()));
-  EXPECT_FALSE((WindowRecord{withoutForm, withForm, "00000001"}.HasAnsiForms()));
-  EXPECT_FALSE((WindowRecord{withForm, withoutForm, "00000001"}.HasAnsiForms()));
+  EXPECT_TRUE((WindowRecord{withForm, withForm, 0x1}.HasAnsiForms()));
+  EXPECT_FALSE((WindowRecord{withoutForm, withForm, 0x1}.HasAnsiForms()));
+  EXPECT_FALSE((WindowRecord{withForm, withoutForm, 0x1}.HasAnsiForms()));
 }
 
 TEST(LeftOutCount, CountsOneWindowAndSeveral) {

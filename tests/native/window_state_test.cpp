@@ -79,7 +79,7 @@ TEST(StateText, NamesEachReasonAndJoinsThemInTheirOrder) {
 
 // The State of the window as a row listing it now reads it.
 std::u16string StateRead(FakeTopLevelWindows& windows, WindowHandle window) {
-  return ListedStateText(windows, {{}, {}, HandleText(window), windows.IdentityOf(window).value_or(WindowIdentity{})});
+  return ListedStateText(windows, {{}, {}, window, windows.IdentityOf(window).value_or(WindowIdentity{})});
 }
 
 // The mark Hide leaves goes once Zarvik reads the window visible and answering: its program showed it.
@@ -121,7 +121,7 @@ TEST(ReadStateText, FollowsTheMarkThroughHideShowAndTheWindowsOwnProgram) {
   FakeTopLevelWindows windows;
   windows.windows = {{0x10, u"t", u"C"}};
   FakeTopLevelWindows::Window& window = windows.windows[0];
-  const std::vector<WindowRecord> records = {{{u"t", "t"}, {u"C", "C"}, HandleText(0x10)}};
+  const std::vector<WindowRecord> records = {{{u"t", "t"}, {u"C", "C"}, 0x10}};
   auto programShows = [&](bool shown) { window.visible = shown; };
 
   ShowRecordedWindows(windows, records, true);
@@ -234,8 +234,7 @@ TEST(ShowRecordedWindows, ShowMovesAWindowOnNoMonitorIntoTheNearestWorkAreaAfter
       {0x50, u"hidden on a monitor", u"A", false, {.exists = true, .visible = false, .rect = {300, 200, 500, 300}}},
   };
   std::vector<WindowRecord> records;
-  for (const auto& window : windows.windows)
-    records.push_back({{u"row", "row"}, {u"A", "A"}, HandleText(window.handle)});
+  for (const auto& window : windows.windows) records.push_back({{u"row", "row"}, {u"A", "A"}, window.handle});
   ShowRecordedWindows(windows, records, false);
   EXPECT_EQ(windows.Changes(), (std::vector<std::string>{
                                    "show 00000010",

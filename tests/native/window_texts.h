@@ -14,8 +14,8 @@ inline WindowText AnsiText(std::string_view bytes) {
   return {std::move(text), std::string(bytes)};
 }
 
-inline WindowRecord AnsiRecord(std::string_view title, std::string_view className, std::string handleText) {
-  return {AnsiText(title), AnsiText(className), std::move(handleText)};
+inline WindowRecord AnsiRecord(std::string_view title, std::string_view className, WindowHandle handle) {
+  return {AnsiText(title), AnsiText(className), handle};
 }
 
 }  // namespace zarvik

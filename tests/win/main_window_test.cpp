@@ -557,10 +557,10 @@ TEST_F(MainWindow, TitlesThatDifferInCaseAreOrderedStrictlyAndFlipWithTheDirecti
   items.Clear();
   TListItem* lower = items.Add();
   lower->Data =
-      std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, "00000002"}, listing);
+      std::make_unique<WindowListRow>(WindowRecord{{u"window", "window"}, {u"ClassB", "ClassB"}, 0x2}, listing);
   TListItem* upper = items.Add();
   upper->Data =
-      std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, "00000001"}, listing);
+      std::make_unique<WindowListRow>(WindowRecord{{u"Window", "Window"}, {u"ClassA", "ClassA"}, 0x1}, listing);
   auto compare = [](TListItem* first, TListItem* second, int data) {
     int result = 0;
     Plovent1->ListView1Compare(Plovent1->ListView1, first, second, data, result);

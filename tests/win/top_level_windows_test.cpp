@@ -77,9 +77,9 @@ TEST(Win32TopLevelWindows, WindowsOfOneClassAtomHaveOneClassName) {
   ListTopLevelWindows(windows, context, {}, [&](WindowRecord record) { records.push_back(std::move(record)); });
   int seen = 0;
   for (const WindowRecord& record : records) {
-    const WindowHandle handle = *ParseHandleText(record.handleText);
+    const WindowHandle handle = record.handle;
     if (handle == firstCase || handle == firstOther || handle == secondCase || handle == secondOther) ++seen;
-    EXPECT_EQ(record.className, windows.ClassName(handle)) << record.handleText;
+    EXPECT_EQ(record.className, windows.ClassName(handle)) << HandleText(record.handle);
   }
   EXPECT_EQ(seen, 4);
 
