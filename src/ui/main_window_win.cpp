@@ -276,8 +276,8 @@ void TPlovent1::FilterEditChange(TObject*) {
   ShowCount();
 }
 
-// A row's Process is read from its process's readings, which the first row of each process makes (the
-// process opened and queried); a row of a process started since the listing looks at its window first.
+// The rows of a program share its Process text, read for the first of them (the process opened and
+// queried); a row of a process started since the listing looks at its window first.
 // Read ahead while the user comes to type, the first character finds them read.
 void TPlovent1::FilterEditEnter(TObject*) { ProcessTimer->SetEnabled(true); }
 
@@ -344,7 +344,7 @@ TPlovent1::FinderTarget TPlovent1::FinderTargetAt(HWND under) const {
   for (HWND window = root; window; window = GetWindow(window, GW_OWNER)) {
     const WindowHandle handle = HandleOf(window);
     TListItem* item = ListView1->Items.Find(
-        [&](const TListItemData& data) { return static_cast<const WindowListRow&>(data).row.Window() == handle; });
+        [&](const TListItemData& data) { return static_cast<const WindowListRow&>(data).row.record.handle == handle; });
     if (item) return {item, window, false};
   }
   return {nullptr, root, false};
@@ -388,7 +388,7 @@ void TPlovent1::ShowSelectedWindows(bool Hide) {
   std::unordered_set<TListItem*> acted;
   for (std::size_t at : gone) acted.insert(items[at]);
   for (TListItem* item : items) {
-    const WindowHandle window = RowOf(*item).Window();
+    const WindowHandle window = RowOf(*item).record.handle;
     if (acted.count(item)) {
       RowOf(*item).SetState(StateText(WindowFacts{}));  // gone: its window was passed over
       ListView1->UpdateItems(item->Index(), item->Index());

@@ -41,7 +41,6 @@ class WindowRow {
   const std::u16string& State() const;
   // The State as read anew, once a Hide or a Show has reached the window.
   void SetState(std::u16string state);
-  WindowHandle Window() const { return record.handle; }
 
   const WindowRecord record;
 
